@@ -1,0 +1,71 @@
+#include "profile/Mbcs.h"
+
+#include <cstring>
+
+namespace mbcs {
+
+int CompareNoCase(const char* a, const char* b) {
+  const auto* p = reinterpret_cast<const unsigned char*>(a);
+  const auto* q = reinterpret_cast<const unsigned char*>(b);
+  for (;;) {
+    if (IsLeadByte(*p) && p[1] != 0) {
+      // Double-byte characters have no case: both bytes must match.
+      if (*p != *q) return *p < *q ? -1 : 1;
+      if (p[1] != q[1]) return p[1] < q[1] ? -1 : 1;
+      p += 2;
+      q += 2;
+      continue;
+    }
+    const unsigned char x = ToUpper(*p);
+    const unsigned char y = ToUpper(*q);
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+    ++p;
+    ++q;
+  }
+}
+
+size_t FindNoCase(const std::string& text, const std::string& needle, size_t from) {
+  if (needle.empty()) return from <= text.size() ? from : std::string::npos;
+  for (size_t pos = from; pos + needle.size() <= text.size(); pos = Next(text.c_str(), pos)) {
+    size_t i = 0;
+    while (i < needle.size() &&
+           ToUpper(static_cast<unsigned char>(text[pos + i])) ==
+               ToUpper(static_cast<unsigned char>(needle[i])))
+      ++i;
+    if (i == needle.size()) return pos;
+  }
+  return std::string::npos;
+}
+
+void MakeUpper(std::string& text) {
+  for (size_t pos = 0; pos < text.size();) {
+    const auto c = static_cast<unsigned char>(text[pos]);
+    if (IsLeadByte(c) && pos + 1 < text.size()) {
+      pos += 2;
+    } else {
+      text[pos] = static_cast<char>(ToUpper(c));
+      ++pos;
+    }
+  }
+}
+
+size_t CutLength(const char* text, size_t length, size_t max) {
+  if (length <= max) return length;
+  size_t pos = 0;
+  while (pos < max) {
+    const size_t step = IsLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1;
+    if (pos + step > max) break;
+    pos += step;
+  }
+  return pos;
+}
+
+void CopyCut(char* field, size_t fieldSize, const char* text, size_t length) {
+  if (fieldSize == 0) return;
+  const size_t n = CutLength(text, length, fieldSize - 1);
+  std::memmove(field, text, n);
+  field[n] = '\0';
+}
+
+}  // namespace mbcs

@@ -1,0 +1,9 @@
+// Host build of the text core: a single-byte code page with ASCII case rules.
+#include "profile/Mbcs.h"
+
+namespace mbcs {
+
+bool IsLeadByte(unsigned char) { return false; }
+unsigned char ToUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+
+}  // namespace mbcs

@@ -1,0 +1,406 @@
+// Text core of CProfile: parsing, lookups and token expansion. Nothing here
+// calls Windows; file access lives in ProfileWin32.cpp (ProfileHost.cpp for
+// the host build).
+#include "profile/Profile.h"
+
+#include "profile/Mbcs.h"
+#include "profile/TextUtil.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxLine = 4095;
+// A value may contain tokens itself; these bounds stop a token whose value
+// refers to itself from expanding forever.
+constexpr int kMaxExpansions = 256;
+constexpr size_t kMaxExpandedText = 256 * 1024;
+// Work area of GetAllKey entries.
+constexpr DWORD kEntryWorkArea = 32 * 1024;
+
+void ReplaceAll(std::string& text, const std::string& token, const std::string& value) {
+  std::string result;
+  size_t pos = 0;
+  for (;;) {
+    const size_t found = mbcs::FindNoCase(text, token, pos);
+    if (found == std::string::npos) break;
+    result.append(text, pos, found - pos);
+    result += value;
+    pos = found + token.size();
+  }
+  result.append(text, pos, std::string::npos);
+  text.swap(result);
+}
+
+}  // namespace
+
+CProfile::CProfile(const char* file, const char* stringFile) { Create(file, stringFile); }
+
+void CProfile::Clear() {
+  m_primary.ClearAll();
+  m_secondary.ClearAll();
+  m_loaded = false;
+  m_stringsLoaded = false;
+}
+
+DWORD CProfile::Create(const char* file, const char* stringFile, BOOL /*flag*/) {
+  Clear();
+  m_loadError = LoadFile(file, m_primary);
+  if (m_loadError != ERROR_SUCCESS) {
+    m_primary.ClearAll();
+    return ERROR_SUCCESS;
+  }
+  m_loaded = true;
+  m_path = FullPath(file);
+  m_stringPath = stringFile != nullptr ? stringFile : "";
+  if (stringFile != nullptr && *stringFile != '\0') {
+    if (LoadFile(stringFile, m_secondary) == ERROR_SUCCESS) m_stringsLoaded = true;
+    else m_secondary.ClearAll();
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD CProfile::Reload(const char* file, const char* stringFile) {
+  const std::string path = file != nullptr ? std::string(file) : m_path;
+  const std::string strings = stringFile != nullptr ? std::string(stringFile) : m_stringPath;
+  return Create(path.c_str(), strings.empty() ? nullptr : strings.c_str());
+}
+
+DWORD CProfile::LoadText(const char* data, size_t size, CSectionList& list) {
+  std::string text(data, size);
+  text += "\r\n";
+  std::string clean;
+  const DWORD result = ProcessData(text.data(), text.size(), clean);
+  if (result != ERROR_SUCCESS) return result;
+  return Parsing(clean, list);
+}
+
+DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out) {
+  out.clear();
+  out.reserve(size * 2);
+  bool inQuotes = false;
+  bool atLineStart = true;  // nothing but blanks on the current line yet
+  size_t i = 0;
+  auto isBreak = [&](size_t at) { return at < size && (data[at] == '\r' || data[at] == '\n'); };
+
+  while (i < size) {
+    const char c = data[i];
+    if (!inQuotes && c == '/' && i + 1 < size && data[i + 1] == '/') {
+      while (i < size && !isBreak(i)) ++i;
+      while (isBreak(i)) ++i;
+      // A comment after text ends that line; a comment line vanishes whole.
+      if (!atLineStart) out += "\r\n";
+      atLineStart = true;
+      continue;
+    }
+    if (!inQuotes && c == '/' && i + 1 < size && data[i + 1] == '*') {
+      const void* end = nullptr;
+      for (size_t j = i + 2; j + 1 < size; ++j) {
+        if (data[j] == '*' && data[j + 1] == '/') {
+          end = data + j;
+          break;
+        }
+      }
+      if (end == nullptr) break;  // an unterminated comment ends the file
+      i = static_cast<size_t>(static_cast<const char*>(end) - data) + 2;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      out += "\r\n";
+      while (isBreak(i)) ++i;
+      atLineStart = true;
+      continue;
+    }
+    if (mbcs::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < size && !isBreak(i + 1)) {
+      out.append(data + i, 2);
+      i += 2;
+      atLineStart = false;
+      continue;
+    }
+    if (c == '"') inQuotes = !inQuotes;
+    if (c != ' ' && c != '\t') atLineStart = false;
+    out += c;
+    ++i;
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD CProfile::ReadOneLine(const std::string& data, size_t& pos, std::string& line) {
+  if (pos >= data.size()) return ERROR_NO_MORE_ITEMS;
+  size_t end = data.find('\n', pos);
+  const size_t next = end == std::string::npos ? data.size() : end + 1;
+  if (end == std::string::npos) end = data.size();
+  if (end > pos && data[end - 1] == '\r') --end;
+  if (end - pos > kMaxLine) return ERROR_OUTOFMEMORY;
+  line.assign(data, pos, end - pos);
+  pos = next;
+  TrimBlanks(line);
+  return ERROR_SUCCESS;
+}
+
+bool CProfile::IsSection(const std::string& line) {
+  return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
+
+DWORD CProfile::Parsing(const std::string& data, CSectionList& list) {
+  SECTION_LIST* current = nullptr;  // lines before the first header are ignored
+  size_t pos = 0;
+  std::string line;
+  // A line that is too long ends the reading; the lines before it are kept.
+  while (ReadOneLine(data, pos, line) == ERROR_SUCCESS) {
+    if (IsSection(line)) {
+      current = list.AddSection(line.c_str());
+    } else if (current != nullptr && !line.empty()) {
+      list.AddLine(current, line.c_str(), false, nullptr);
+    }
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD CProfile::StringToDword(const char* text) { return ::StringToDword(text); }
+
+bool CProfile::FindStringValue(const std::string& token, std::string& value) const {
+  // Keys of STRINGS may be written with or without their percent signs.
+  std::string bare = token;
+  if (bare.size() >= 2 && bare.front() == '%' && bare.back() == '%') bare = bare.substr(1, bare.size() - 2);
+  const CSectionList* lists[2] = {m_stringsLoaded ? &m_secondary : nullptr, &m_primary};
+  for (const CSectionList* list : lists) {
+    if (list == nullptr) continue;
+    const LINE_LIST* line = list->FindKey("STRINGS", token.c_str(), 0);
+    if (line == nullptr && !bare.empty() && bare != token) line = list->FindKey("STRINGS", bare.c_str(), 0);
+    if (line != nullptr) {
+      value = line->value;
+      TrimChars(value, "\"");
+      return true;
+    }
+  }
+  return false;
+}
+
+DWORD CProfile::GetStringValue(const char* token, char* buffer, DWORD size) const {
+  if (token == nullptr || *token == '\0' || buffer == nullptr || size == 0) return ERROR_INVALID_PARAMETER;
+  std::string value;
+  if (!FindStringValue(token, value)) return ERROR_INVALID_DATA;
+  mbcs::CopyCut(buffer, size, value);
+  return ERROR_SUCCESS;
+}
+
+DWORD CProfile::ConvertDefinedString(std::string& text, bool escapes) const {
+  DWORD result = ERROR_SUCCESS;
+  int expansions = 0;
+  size_t open = text.find('%');
+  while (open != std::string::npos) {
+    const size_t close = text.find('%', open + 1);
+    if (close == std::string::npos) break;
+    const std::string token = text.substr(open, close - open + 1);
+    std::string value;
+    if (expansions < kMaxExpansions && FindStringValue(token, value)) {
+      ++expansions;
+      ReplaceAll(text, token, value);
+      if (text.size() > kMaxExpandedText) return ERROR_OUTOFMEMORY;
+      result = ERROR_SUCCESS;  // the value may hold tokens: look again here
+    } else {
+      result = ERROR_INVALID_DATA;
+      open = close;  // the closing '%' may open the next token
+    }
+  }
+
+  if (escapes) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+      if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == 'r' || text[i + 1] == 'n')) {
+        out += text[i + 1] == 'r' ? '\r' : '\n';
+        i += 2;
+        continue;
+      }
+      const size_t next = mbcs::Next(text.c_str(), i);
+      out.append(text, i, next - i);
+      i = next;
+    }
+    text.swap(out);
+  }
+  return result;
+}
+
+DWORD CProfile::ConvertDefinedString(char* buffer, DWORD size, bool escapes) const {
+  if (buffer == nullptr || size == 0 || *buffer == '\0') return ERROR_INVALID_PARAMETER;
+  std::string text(buffer, mbcs::CutLength(buffer, std::strlen(buffer), size - 1));
+  const DWORD result = ConvertDefinedString(text, escapes);
+  if (result == ERROR_OUTOFMEMORY || text.size() >= size) return ERROR_OUTOFMEMORY;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return result;
+}
+
+DWORD CProfile::GetSectionName(char* buffer, DWORD size, bool asList) const {
+  if (buffer == nullptr || size == 0) return ERROR_INVALID_PARAMETER;
+  const SECTION_LIST* section = m_primary.Head();
+  if (asList) {
+    std::memset(buffer, 0, size);
+  } else {
+    std::memset(buffer, ' ', size);
+    buffer[size - 1] = '\0';
+  }
+  if (section == nullptr) return ERROR_INVALID_DATA;
+
+  DWORD pos = 0;
+  for (; section != nullptr; section = section->next) {
+    const DWORD length = static_cast<DWORD>(std::strlen(section->name));
+    // As a list the names end in a double NUL; as text the last byte is NUL.
+    if (pos + length + 1 >= size + (asList ? 0 : 1)) return ERROR_OUTOFMEMORY;
+    std::memcpy(buffer + pos, section->name, length);
+    pos += length + 1;
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD CProfile::GetAllKey(const char* section, char* buffer, DWORD size, bool valuesOnly) const {
+  if (section == nullptr || *section == '\0' || buffer == nullptr || size == 0) return ERROR_INVALID_PARAMETER;
+  const SECTION_LIST* holder = m_primary.FindSection(section);
+  if (holder == nullptr) return ERROR_INVALID_DATA;
+  std::memset(buffer, 0, size);
+
+  DWORD pos = 0;
+  std::vector<char> work(kEntryWorkArea);
+  for (const LINE_LIST* line = holder->lines; line != nullptr; line = line->next) {
+    if (line->value[0] != '\0') {
+      std::snprintf(work.data(), work.size(), "%s = %s", line->key, line->value);
+      ConvertDefinedString(work.data(), static_cast<DWORD>(work.size()), true);
+    } else if (valuesOnly) {
+      continue;
+    } else {
+      mbcs::CopyCut(work.data(), work.size(), line->key, std::strlen(line->key));
+    }
+    const DWORD length = static_cast<DWORD>(std::strlen(work.data()));
+    if (length >= size - pos) return ERROR_OUTOFMEMORY;
+    std::memcpy(buffer + pos, work.data(), length + 1);
+    pos += length + 1;
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD CProfile::GetString(const char* section, const char* key, char* buffer, DWORD size, bool escapes) const {
+  if (section == nullptr || key == nullptr || buffer == nullptr || size == 0) return ERROR_INVALID_PARAMETER;
+  const LINE_LIST* line = m_primary.FindKey(section, key, 0);
+  if (line == nullptr) return ERROR_INVALID_DATA;
+  mbcs::CopyCut(buffer, size, line->value, std::strlen(line->value));
+  // An expansion that does not fit leaves the plain value: still a success.
+  ConvertDefinedString(buffer, size, escapes);
+  return ERROR_SUCCESS;
+}
+
+DWORD CProfile::GetDword(const char* section, const char* key, DWORD* value) const {
+  if (section == nullptr || key == nullptr || value == nullptr) return ERROR_INVALID_PARAMETER;
+  const LINE_LIST* line = m_primary.FindKey(section, key, 0);
+  if (line == nullptr) return ERROR_INVALID_DATA;
+  *value = StringToDword(line->value);
+  return ERROR_SUCCESS;
+}
+
+// Reads up to count comma-separated numbers; *found tells how many parts
+// held a number. 13 when the key is missing.
+DWORD CProfile::ReadParts(const char* section, const char* key, long* parts, int count, int* found) const {
+  *found = 0;
+  char value[kMaxLine + 1];
+  const DWORD result = GetString(section, key, value, sizeof value, false);
+  if (result != ERROR_SUCCESS) return result;
+  std::string text(value);
+  size_t pos = 0;
+  for (int i = 0; i < count; ++i) {
+    const size_t comma = text.find(',', pos);
+    std::string part = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    TrimBlanks(part);
+    if (part.empty()) break;
+    parts[i] = static_cast<LONG>(StringToDword(part.c_str()));
+    ++*found;
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD CProfile::GetControl(const char* section, const char* key, SIZE* size) const {
+  if (size == nullptr) return ERROR_INVALID_PARAMETER;
+  long parts[2] = {};
+  int found = 0;
+  const DWORD result = ReadParts(section, key, parts, 2, &found);
+  if (result != ERROR_SUCCESS) return result;
+  if (found < 2) return ERROR_INVALID_PARAMETER;
+  size->cx = parts[0];
+  size->cy = parts[1];
+  return ERROR_SUCCESS;
+}
+
+DWORD CProfile::GetControl(const char* section, const char* key, POINT* point) const {
+  if (point == nullptr) return ERROR_INVALID_PARAMETER;
+  long parts[2] = {};
+  int found = 0;
+  if (ReadParts(section, key, parts, 2, &found) != ERROR_SUCCESS || found < 2) return ERROR_INVALID_PARAMETER;
+  point->x = parts[0];
+  point->y = parts[1];
+  return ERROR_SUCCESS;
+}
+
+DWORD CProfile::GetControl(const char* section, const char* key, DWORD* colour) const {
+  if (colour == nullptr) return ERROR_INVALID_PARAMETER;
+  long parts[3] = {};
+  int found = 0;
+  const DWORD result = ReadParts(section, key, parts, 3, &found);
+  if (result != ERROR_SUCCESS) return result;
+  if (found < 3) return ERROR_INVALID_PARAMETER;
+  *colour = (static_cast<DWORD>(parts[0]) & 0xFF) | ((static_cast<DWORD>(parts[1]) & 0xFF) << 8) |
+            ((static_cast<DWORD>(parts[2]) & 0xFF) << 16);
+  return ERROR_SUCCESS;
+}
+
+DWORD CProfile::GetControl(const char* section, const char* key, RECT* rect) const {
+  if (rect == nullptr) return ERROR_INVALID_PARAMETER;
+  long parts[4] = {};
+  int found = 0;
+  if (ReadParts(section, key, parts, 4, &found) != ERROR_SUCCESS || found < 4) return ERROR_INVALID_PARAMETER;
+  rect->left = parts[0];
+  rect->top = parts[1];
+  rect->right = parts[2];
+  rect->bottom = parts[3];
+  return ERROR_SUCCESS;
+}
+
+DWORD CProfile::SetValue(const char* section, const char* key, const char* text) {
+  if (section == nullptr || *section == '\0' || key == nullptr) return ERROR_INVALID_PARAMETER;
+  if (*key == '\0') return ClearSectionInFile(section);
+  if (text == nullptr) return ERROR_INVALID_PARAMETER;
+  return SetData(section, key, text);
+}
+
+DWORD CProfile::SetValue(const char* section, const char* key, int number) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", number);
+  return SetValue(section, key, text);
+}
+
+DWORD CProfile::SetValue(const char* section, const char* key, const SIZE* size) {
+  if (size == nullptr) return ERROR_INVALID_PARAMETER;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d,%d", static_cast<int>(size->cx), static_cast<int>(size->cy));
+  return SetValue(section, key, text);
+}
+
+DWORD CProfile::SetValue(const char* section, const char* key, const DWORD* colour) {
+  if (colour == nullptr) return ERROR_INVALID_PARAMETER;
+  char text[32];
+  std::snprintf(text, sizeof text, "%d,%d,%d", static_cast<int>(*colour & 0xFF),
+                static_cast<int>((*colour >> 8) & 0xFF), static_cast<int>((*colour >> 16) & 0xFF));
+  return SetValue(section, key, text);
+}
+
+DWORD CProfile::SetValue(const char* section, const char* key, const RECT* rect) {
+  if (rect == nullptr) return ERROR_INVALID_PARAMETER;
+  char text[64];
+  std::snprintf(text, sizeof text, "%d,%d,%d,%d", static_cast<int>(rect->left), static_cast<int>(rect->top),
+                static_cast<int>(rect->right), static_cast<int>(rect->bottom));
+  return SetValue(section, key, text);
+}
+
+DWORD CProfile::WriteData(const char*, int, int, long*) { return ERROR_SUCCESS; }

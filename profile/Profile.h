@@ -1,0 +1,107 @@
+// CProfile: an INI-like script file loaded for typed lookups.
+//
+// The file is read whole into memory (comments removed, see ProcessData) and
+// parsed into the primary list; an optional string file goes into the
+// secondary list and serves only the string tokens of section STRINGS.
+// Lookups never raise: they return Windows error codes and leave the
+// caller's buffer as it was (or holding the value cut to size).
+// Writes go through the system's INI writer to the file and are seen by
+// lookups only after Reload.
+#pragma once
+
+#include "profile/SectionList.h"
+#include "profile/WinTypes.h"
+
+#include <string>
+
+class CProfile {
+ public:
+  CProfile() = default;
+  explicit CProfile(const char* file, const char* stringFile = nullptr);
+  virtual ~CProfile() = default;
+  CProfile(const CProfile&) = delete;
+  CProfile& operator=(const CProfile&) = delete;
+
+  // Loads file into the primary list and, when that worked, stringFile into
+  // the secondary one. Always 0: callers test IsLoaded(). flag is unused.
+  DWORD Create(const char* file, const char* stringFile = nullptr, BOOL flag = FALSE);
+  // Empties the profile and loads again; null names reload the same files.
+  DWORD Reload(const char* file = nullptr, const char* stringFile = nullptr);
+
+  bool IsLoaded() const { return m_loaded; }
+  bool IsStringsLoaded() const { return m_stringsLoaded; }
+  // Why the primary file did not load (0 when it did).
+  DWORD GetLoadError() const { return m_loadError; }
+  // Full path of the primary file: the target of every write.
+  const std::string& GetPath() const { return m_path; }
+  const CSectionList& Primary() const { return m_primary; }
+  const CSectionList& Secondary() const { return m_secondary; }
+
+  // All section names in file order: with asList each NUL-terminated in a
+  // zeroed buffer, else separated by blanks in a blank-filled buffer that
+  // ends in NUL at its last byte. 14 a name does not fit, 13 no section.
+  DWORD GetSectionName(char* buffer, DWORD size, bool asList) const;
+
+  // Every line of a section: "key = value" with tokens and \r \n expanded, or
+  // the key alone for a line without value (skipped with valuesOnly); each
+  // NUL-terminated in a zeroed buffer. 87, 13 no section, 14 does not fit.
+  DWORD GetAllKey(const char* section, char* buffer, DWORD size, bool valuesOnly) const;
+
+  // Value of the first line keyed key in the primary list, cut to size, with
+  // string tokens expanded when the result fits (and \r \n with escapes).
+  DWORD GetString(const char* section, const char* key, char* buffer, DWORD size, bool escapes = false) const;
+  // Value read by the StringToDword rule, without token expansion.
+  DWORD GetDword(const char* section, const char* key, DWORD* value) const;
+
+  DWORD GetControl(const char* section, const char* key, SIZE* size) const;     // "cx,cy"
+  DWORD GetControl(const char* section, const char* key, POINT* point) const;   // "x,y"
+  DWORD GetControl(const char* section, const char* key, DWORD* colour) const;  // "r,g,b"
+  DWORD GetControl(const char* section, const char* key, RECT* rect) const;     // "l,t,r,b"
+
+  // Writes to the file through the system's INI writer. An empty key removes
+  // every key of the section (the header stays).
+  DWORD SetValue(const char* section, const char* key, const char* text);
+  DWORD SetValue(const char* section, const char* key, int number);
+  DWORD SetValue(const char* section, const char* key, const SIZE* size);
+  DWORD SetValue(const char* section, const char* key, const DWORD* colour);
+  DWORD SetValue(const char* section, const char* key, const RECT* rect);
+  DWORD SetData(const char* section, const char* key, const char* text);
+  DWORD WriteData(const char* section, int number, int value, long* result);
+
+ protected:
+  // Reads a file whole and parses it into list; 87 for an empty path, else
+  // the system's error of opening or reading, or the result of parsing.
+  DWORD LoadFile(const char* path, CSectionList& list);
+  // Parses file text already in memory (the text after the file is read).
+  DWORD LoadText(const char* data, size_t size, CSectionList& list);
+  // Removes comments and turns every run of line breaks into one CR LF.
+  static DWORD ProcessData(const char* data, size_t size, std::string& out);
+  // The next line at pos, trimmed; 259 at the end, 14 for a line over 4095.
+  static DWORD ReadOneLine(const std::string& data, size_t& pos, std::string& line);
+  static DWORD Parsing(const std::string& data, CSectionList& list);
+  static bool IsSection(const std::string& line);
+  static DWORD StringToDword(const char* text);
+  // Value of a string token of section STRINGS, string file first.
+  DWORD GetStringValue(const char* token, char* buffer, DWORD size) const;
+  // Expands string tokens (and \r \n with escapes) in place when the result
+  // fits in size; 14 when it does not, else 13 when the last token looked up
+  // was unknown, else 0.
+  DWORD ConvertDefinedString(char* buffer, DWORD size, bool escapes) const;
+
+ private:
+  bool FindStringValue(const std::string& token, std::string& value) const;
+  DWORD ConvertDefinedString(std::string& text, bool escapes) const;
+  DWORD ReadParts(const char* section, const char* key, long* parts, int count, int* found) const;
+  void Clear();
+  // Platform parts: the full form of a path, and the section writer.
+  static std::string FullPath(const char* path);
+  DWORD ClearSectionInFile(const char* section);
+
+  CSectionList m_primary;
+  CSectionList m_secondary;
+  bool m_loaded = false;
+  bool m_stringsLoaded = false;
+  DWORD m_loadError = ERROR_SUCCESS;
+  std::string m_path;
+  std::string m_stringPath;
+};

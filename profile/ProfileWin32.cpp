@@ -1,0 +1,59 @@
+// File access of CProfile: reading a script file, and writes through the
+// system's INI writer.
+#include "profile/Profile.h"
+
+#include "app/Win32Holders.h"
+
+#include <string>
+
+DWORD CProfile::LoadFile(const char* path, CSectionList& list) {
+  if (path == nullptr || *path == '\0') return ERROR_INVALID_PARAMETER;
+  UniqueHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return GetLastError();
+
+  DWORD high = 0;
+  const DWORD size = GetFileSize(file.get(), &high);
+  if (size == INVALID_FILE_SIZE) {
+    const DWORD error = GetLastError();
+    if (error != NO_ERROR) return error;
+  }
+  if (high != 0) return ERROR_OUTOFMEMORY;  // no script file is that large
+
+  std::string data(size, '\0');
+  DWORD done = 0;
+  while (done < size) {
+    DWORD read = 0;
+    if (!ReadFile(file.get(), &data[done], size - done, &read, nullptr)) return GetLastError();
+    if (read == 0) break;  // the file shrank under us: take what is there
+    done += read;
+  }
+  data.resize(done);
+  return LoadText(data.data(), data.size(), list);
+}
+
+std::string CProfile::FullPath(const char* path) {
+  // The INI writer looks for a bare file name in the Windows directory:
+  // keep the full path so that writes land in the file that was read.
+  char full[MAX_PATH * 2];
+  const DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
+  if (length == 0 || length >= sizeof full) return path;
+  return full;
+}
+
+DWORD CProfile::SetData(const char* section, const char* key, const char* text) {
+  if (section == nullptr || *section == '\0' || key == nullptr || text == nullptr) return ERROR_INVALID_PARAMETER;
+  // Without a loaded file the system would write to WIN.INI instead.
+  if (m_path.empty()) return ERROR_INVALID_PARAMETER;
+  if (WritePrivateProfileStringA(section, key, text, m_path.c_str())) return ERROR_SUCCESS;
+  const DWORD error = GetLastError();
+  return error != NO_ERROR ? error : ERROR_WRITE_FAULT;
+}
+
+DWORD CProfile::ClearSectionInFile(const char* section) {
+  if (m_path.empty()) return ERROR_INVALID_PARAMETER;
+  static const char kEmptyList[2] = {'\0', '\0'};
+  if (WritePrivateProfileSectionA(section, kEmptyList, m_path.c_str())) return ERROR_SUCCESS;
+  const DWORD error = GetLastError();
+  return error != NO_ERROR ? error : ERROR_WRITE_FAULT;
+}

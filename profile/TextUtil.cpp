@@ -1,0 +1,119 @@
+#include "profile/TextUtil.h"
+
+#include "profile/Mbcs.h"
+
+#include <climits>
+#include <cstring>
+
+DWORD StringToDword(const char* text) {
+  if (text == nullptr) return 0;
+  std::string upper(text);
+  mbcs::MakeUpper(upper);
+
+  if (upper.find("0X") == std::string::npos) {
+    size_t pos = 0;
+    while (pos < upper.size() && (upper[pos] == ' ' || upper[pos] == '\t')) ++pos;
+    bool negative = false;
+    if (pos < upper.size() && (upper[pos] == '+' || upper[pos] == '-')) negative = upper[pos++] == '-';
+    long long value = 0;
+    for (; pos < upper.size() && upper[pos] >= '0' && upper[pos] <= '9'; ++pos) {
+      value = value * 10 + (upper[pos] - '0');
+      if (value > static_cast<long long>(LONG_MAX) + 1) break;  // saturates below
+    }
+    if (negative) value = -value;
+    if (value > LONG_MAX) value = LONG_MAX;
+    if (value < LONG_MIN) value = LONG_MIN;
+    return static_cast<DWORD>(static_cast<LONG>(value));
+  }
+
+  std::string digits;
+  digits.reserve(upper.size());
+  for (size_t pos = 0; pos < upper.size();) {
+    if (upper.compare(pos, 2, "0X") == 0) {
+      pos += 2;
+    } else {
+      digits += upper[pos++];
+    }
+  }
+  DWORD value = 0;
+  int shift = 0;
+  for (size_t i = digits.size(); i > 0 && shift < 32; --i, shift += 4) {
+    const char c = digits[i - 1];
+    DWORD nibble = 0;
+    if (c >= '0' && c <= '9') nibble = static_cast<DWORD>(c - '0');
+    else if (c >= 'A' && c <= 'F') nibble = static_cast<DWORD>(c - 'A' + 10);
+    value |= nibble << shift;
+  }
+  return value;
+}
+
+namespace {
+
+bool IsDelimiter(const char* delimiters, char c) {
+  return c != '\0' && std::strchr(delimiters, c) != nullptr;
+}
+
+}  // namespace
+
+bool GetNthToken(const char* text, const char* delimiters, int n, char* token, DWORD size) {
+  if (text == nullptr || *text == '\0' || delimiters == nullptr || *delimiters == '\0' ||
+      token == nullptr || size == 0 || n < 0)
+    return false;
+  int index = 0;
+  size_t pos = 0;
+  const size_t length = std::strlen(text);
+  while (pos < length) {
+    while (pos < length && IsDelimiter(delimiters, text[pos])) ++pos;
+    if (pos >= length) break;
+    const size_t start = pos;
+    // A trail byte of a double-byte character is never a delimiter.
+    while (pos < length && !IsDelimiter(delimiters, text[pos])) pos = mbcs::Next(text, pos);
+    if (index == n) {
+      mbcs::CopyCut(token, size, text + start, (pos > length ? length : pos) - start);
+      return true;
+    }
+    ++index;
+  }
+  return false;
+}
+
+bool TokenListContains(const char* list, const char* item, const char* delimiters) {
+  if (list == nullptr || item == nullptr || delimiters == nullptr) return false;
+  const size_t length = std::strlen(list);
+  size_t pos = 0;
+  while (pos <= length) {
+    size_t end = pos;
+    while (end < length && !IsDelimiter(delimiters, list[end])) end = mbcs::Next(list, end);
+    if (end > length) end = length;
+    std::string token(list + pos, end - pos);
+    TrimBlanks(token);
+    if (mbcs::EqualNoCase(token.c_str(), item)) return true;
+    pos = end + 1;
+  }
+  return false;
+}
+
+bool BytesToHex(const BYTE* bytes, DWORD count, std::string& text) {
+  if (bytes == nullptr && count != 0) return false;
+  static const char digits[] = "0123456789ABCDEF";
+  for (DWORD i = 0; i < count; ++i) {
+    text += digits[bytes[i] >> 4];
+    text += digits[bytes[i] & 0x0F];
+  }
+  return true;
+}
+
+void TrimChars(std::string& text, const char* chars) {
+  const char* s = text.c_str();
+  const size_t length = text.size();
+  size_t first = 0;
+  while (first < length && IsDelimiter(chars, s[first])) ++first;
+  // Walk forward so that a trail byte is never taken for a trimmed character.
+  size_t end = first;
+  for (size_t pos = first; pos < length;) {
+    const size_t next = mbcs::Next(s, pos);
+    if (next - pos > 1 || !IsDelimiter(chars, s[pos])) end = next > length ? length : next;
+    pos = next;
+  }
+  text = text.substr(first, end - first);
+}

@@ -1,0 +1,29 @@
+// Small text functions shared by the script readers and the utilities.
+#pragma once
+
+#include "profile/WinTypes.h"
+
+#include <cstddef>
+#include <string>
+
+// Number of a script value. Decimal by default (leading blanks and a sign
+// accepted, 0 when there is no number, "12abc" is 12). A text with "0x" in it
+// is hexadecimal: every "0x" is removed and at most the last eight characters
+// are read from the right, any character but a hex digit counting 0.
+DWORD StringToDword(const char* text);
+
+// The n-th (from 0) token of text split at any of the delimiter characters;
+// runs of delimiters count as one. False for empty inputs, negative n or too
+// few tokens. The token is cut to size.
+bool GetNthToken(const char* text, const char* delimiters, int n, char* token, DWORD size);
+
+// True when some token of list, trimmed of blanks and tabs, equals item
+// without regard to case.
+bool TokenListContains(const char* list, const char* item, const char* delimiters);
+
+// Appends "%02X" of each byte to text.
+bool BytesToHex(const BYTE* bytes, DWORD count, std::string& text);
+
+// Removes the given characters from both ends of text.
+void TrimChars(std::string& text, const char* chars);
+inline void TrimBlanks(std::string& text) { TrimChars(text, " \t"); }

@@ -1,0 +1,1 @@
+// Command file of the sample medium: command sections.

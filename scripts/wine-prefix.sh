@@ -1,0 +1,39 @@
+# Sourced by the test and demo scripts: a Wine prefix of the build tree's own,
+# made fresh, with one wineserver kept alive until stop_wine is called.
+# Needs $WINEPREFIX set by the caller.
+
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;winedbg.exe=d;mscoree=d;mshtml=d"
+
+fresh_prefix() {
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  # One server for the whole run: each program then starts in milliseconds.
+  wineserver -p
+  wine wineboot -i >/dev/null 2>&1
+}
+
+start_display() {
+  XVFB_PID=""
+  for n in 91 92 93 94 95 96 97 98 99; do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    sleep 1
+    if kill -0 "$XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+  done
+  echo "no X display could be started" >&2
+  return 1
+}
+
+stop_wine() {
+  wineserver -k 2>/dev/null || true
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
+}

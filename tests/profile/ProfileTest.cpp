@@ -1,0 +1,361 @@
+// CProfile against real files: comments, quotes, limits, lookups, token
+// expansion and writes through the system's INI writer.
+#include "profile/Profile.h"
+
+#include "support/TestSupport.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+
+namespace {
+
+// Reaches the protected steps that callers of the profile rely on.
+class TestProfile : public CProfile {
+ public:
+  using CProfile::ConvertDefinedString;
+  using CProfile::CProfile;
+  using CProfile::GetStringValue;
+  using CProfile::StringToDword;
+};
+
+std::string Lookup(const CProfile& profile, const char* section, const char* key) {
+  char value[4096];
+  std::memset(value, 0, sizeof value);
+  const DWORD result = profile.GetString(section, key, value, sizeof value);
+  return result == ERROR_SUCCESS ? std::string(value) : "<" + std::to_string(result) + ">";
+}
+
+class ProfileTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& text, const char* name = "script.ini") { return dir.Write(name, text); }
+  TempDir dir;
+};
+
+struct ParseCase {
+  const char* name;
+  const char* text;
+  const char* key;
+  const char* expected;  // "<13>" when the key must be missing
+};
+
+const ParseCase kParseCases[] = {
+    {"line comment ends value", "[S]\r\nk = a//b\r\n", "k", "a"},
+    {"comment inside quotes kept", "[S]\r\nk = \"a//b\"\r\n", "k", "\"a//b\""},
+    {"comment after value", "[S]\r\na = 1 // note\r\n", "a", "1"},
+    {"block comment before key", "[S]\r\n/* note */b = 2\r\n", "b", "2"},
+    {"block comment spans lines", "[S]\r\n/* y = 9\r\n more */c = 3\r\n", "y", "<13>"},
+    {"after spanning comment", "[S]\r\n/* y = 9\r\n more */c = 3\r\n", "c", "3"},
+    {"comment-only line vanishes", "[S]\r\n// k = 1\r\nj = 2\r\n", "j", "2"},
+    {"indented comment line", "[S]\r\n   // k = 1\r\nj = 2\r\n", "k", "<13>"},
+    {"unterminated comment ends file", "[S]\r\nk = 1\r\n/* open\r\nj = 2\r\n", "j", "<13>"},
+    {"before unterminated comment", "[S]\r\nk = 1\r\n/* open\r\nj = 2\r\n", "k", "1"},
+    {"quote state spans lines", "[S]\r\nk = \"x\r\nj = //y\"\r\n", "j", "//y\""},
+    {"LF line ends", "[S]\nk = 1\nj = 2\n", "j", "2"},
+    {"CR line ends", "[S]\rk = 1\rj = 2\r", "j", "2"},
+    {"blank lines vanish", "[S]\r\n\r\n\r\n\r\nk = v\r\n", "k", "v"},
+    {"no final line break", "[S]\r\nk = last", "k", "last"},
+    {"blanks around key and value", "[S]\r\n \t key \t = \t value \t \r\n", "key", "value"},
+    {"first equals splits", "[S]\r\nk = a=b\r\n", "k", "a=b"},
+    {"line without equals", "[S]\r\nNAME\r\n", "NAME", ""},
+    {"keys compare without case", "[S]\r\nKey = v\r\n", "kEY", "v"},
+    {"bracketed header", "[[S]]\r\nk = v\r\n", "k", "v"},
+    {"quoted header", "[ \"S\" ]\r\nk = v\r\n", "k", "v"},
+    {"lines before first header ignored", "k = 0\r\n[S]\r\nj = 1\r\n", "k", "<13>"},
+};
+
+class ProfileParseTest : public ProfileTest, public ::testing::WithParamInterface<ParseCase> {};
+
+TEST_P(ProfileParseTest, ReadsValue) {
+  const ParseCase& c = GetParam();
+  CProfile profile(Write(c.text).c_str());
+  ASSERT_TRUE(profile.IsLoaded());
+  EXPECT_EQ(Lookup(profile, "S", c.key), c.expected) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileParseTest, ::testing::ValuesIn(kParseCases),
+                         [](const ::testing::TestParamInfo<ParseCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+TEST_F(ProfileTest, RepeatedSectionsMergeAndRepeatedKeysKeepOrder) {
+  CProfile profile(Write("[Main]\r\nk = 1\r\n[Other]\r\nx = 0\r\n[ main ]\r\nk = 2\r\nz = 3\r\n").c_str());
+  ASSERT_TRUE(profile.IsLoaded());
+  const CSectionList& list = profile.Primary();
+  char value[16];
+  ASSERT_TRUE(list.GetValue("Main", "k", value, sizeof value, 0));
+  EXPECT_STREQ(value, "1");
+  ASSERT_TRUE(list.GetValue("MAIN", "k", value, sizeof value, 1));
+  EXPECT_STREQ(value, "2");
+  EXPECT_FALSE(list.GetValue("Main", "k", value, sizeof value, 2));
+  EXPECT_EQ(Lookup(profile, "Main", "z"), "3");
+
+  char names[64];
+  ASSERT_EQ(profile.GetSectionName(names, sizeof names, true), ERROR_SUCCESS);
+  EXPECT_STREQ(names, "Main");
+  EXPECT_STREQ(names + 5, "Other");
+  EXPECT_EQ(names[11], '\0');
+}
+
+TEST_F(ProfileTest, EmptyFileGivesEmptyLoadedProfile) {
+  CProfile profile(Write("").c_str());
+  EXPECT_TRUE(profile.IsLoaded());
+  char names[16];
+  EXPECT_EQ(profile.GetSectionName(names, sizeof names, true), static_cast<DWORD>(ERROR_INVALID_DATA));
+}
+
+TEST_F(ProfileTest, MissingFileLeavesProfileEmpty) {
+  CProfile profile(dir.File("absent.ini").c_str());
+  EXPECT_FALSE(profile.IsLoaded());
+  EXPECT_EQ(profile.GetLoadError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(Lookup(profile, "S", "k"), "<13>");
+  // Nothing to write to: the system must not pick WIN.INI instead.
+  EXPECT_EQ(profile.SetValue("S", "k", "v"), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(ProfileTest, OverlongLineEndsReadingThere) {
+  const std::string text = "[S]\r\nbefore = 1\r\nlong = " + std::string(5000, 'x') + "\r\nafter = 2\r\n";
+  CProfile profile(Write(text).c_str());
+  ASSERT_TRUE(profile.IsLoaded());
+  EXPECT_EQ(Lookup(profile, "S", "before"), "1");
+  EXPECT_EQ(Lookup(profile, "S", "long"), "<13>");
+  EXPECT_EQ(Lookup(profile, "S", "after"), "<13>");
+}
+
+TEST_F(ProfileTest, LongestLineIsKeptAndFieldsAreCut) {
+  // 4095 characters is the longest line; the key field holds 255 of them.
+  const std::string key(300, 'k');
+  const std::string value(4095 - 300 - 1, 'v');
+  CProfile profile(Write("[S]\r\n" + key + "=" + value + "\r\nnext = 1\r\n").c_str());
+  ASSERT_TRUE(profile.IsLoaded());
+  const LINE_LIST* line = profile.Primary().FindKey("S", 0);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(std::string(line->key), key.substr(0, 255));
+  EXPECT_EQ(std::string(line->value), value);
+  EXPECT_EQ(Lookup(profile, "S", "next"), "1");
+}
+
+TEST_F(ProfileTest, GetStringCutsToSizeAndWritesNothingBeyond) {
+  CProfile profile(Write("[S]\r\nk = abcdefgh\r\n").c_str());
+  char buffer[8];
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(profile.GetString("S", "k", buffer, 5), ERROR_SUCCESS);
+  EXPECT_STREQ(buffer, "abcd");
+  EXPECT_EQ(buffer[5], '#');
+
+  std::memset(buffer, '#', sizeof buffer);
+  EXPECT_EQ(profile.GetString("S", "missing", buffer, sizeof buffer), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_EQ(buffer[0], '#');  // left as it was
+}
+
+TEST_F(ProfileTest, StringTokensExpandFromStringFileFirst) {
+  const std::string strings = Write("[STRINGS]\r\n%A% = x%B%\r\n%B% = \"y\"\r\nNAME = from strings\r\n", "lang.str");
+  const std::string script = Write(
+      "[STRINGS]\r\n%B% = primary\r\n%ONLY% = only here\r\n"
+      "[S]\r\nt = %A%-%C%\r\nn = %NAME%\r\no = %ONLY%\r\nlit = 100%\r\n",
+      "script.ini");
+  TestProfile profile(script.c_str(), strings.c_str());
+  ASSERT_TRUE(profile.IsLoaded());
+  ASSERT_TRUE(profile.IsStringsLoaded());
+  EXPECT_EQ(Lookup(profile, "S", "t"), "xy-%C%");
+  EXPECT_EQ(Lookup(profile, "S", "n"), "from strings");
+  EXPECT_EQ(Lookup(profile, "S", "o"), "only here");
+  EXPECT_EQ(Lookup(profile, "S", "lit"), "100%");
+
+  char text[64] = "%A%-%C%";
+  EXPECT_EQ(profile.ConvertDefinedString(text, sizeof text, false), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_STREQ(text, "xy-%C%");
+
+  char known[64] = "<%B%>";
+  EXPECT_EQ(profile.ConvertDefinedString(known, sizeof known, false), ERROR_SUCCESS);
+  EXPECT_STREQ(known, "<y>");
+}
+
+TEST_F(ProfileTest, ExpansionThatDoesNotFitLeavesBufferAlone) {
+  TestProfile profile(Write("[STRINGS]\r\n%L% = 0123456789\r\n[S]\r\nk = %L%\r\n").c_str());
+  char text[8] = "%L%";
+  EXPECT_EQ(profile.ConvertDefinedString(text, sizeof text, false), static_cast<DWORD>(ERROR_OUTOFMEMORY));
+  EXPECT_STREQ(text, "%L%");
+  // GetString still succeeds and hands back the plain value.
+  char value[8];
+  EXPECT_EQ(profile.GetString("S", "k", value, sizeof value), ERROR_SUCCESS);
+  EXPECT_STREQ(value, "%L%");
+}
+
+TEST_F(ProfileTest, SelfReferringTokensStop) {
+  TestProfile profile(Write("[STRINGS]\r\n%A% = a%A%\r\n%B% = %B%\r\n%C% = %C%%C%\r\n").c_str());
+  for (const char* start : {"%A%", "%B%", "%C%"}) {
+    std::vector<char> text(4096 + 16, '#');
+    std::strcpy(text.data(), start);
+    const DWORD result = profile.ConvertDefinedString(text.data(), 4096, false);
+    EXPECT_NE(result, ERROR_SUCCESS) << start;
+    EXPECT_LT(std::strlen(text.data()), 4096u) << start;
+    EXPECT_EQ(text[4096], '#') << start;  // nothing written past the buffer
+  }
+}
+
+TEST_F(ProfileTest, EscapesBecomeLineBreaks) {
+  TestProfile profile(Write("[S]\r\nk = one\\r\\ntwo\\x\r\n").c_str());
+  char value[64];
+  ASSERT_EQ(profile.GetString("S", "k", value, sizeof value, true), ERROR_SUCCESS);
+  EXPECT_STREQ(value, "one\r\ntwo\\x");
+  ASSERT_EQ(profile.GetString("S", "k", value, sizeof value, false), ERROR_SUCCESS);
+  EXPECT_STREQ(value, "one\\r\\ntwo\\x");
+}
+
+TEST_F(ProfileTest, GetDwordReadsNumbersWithoutExpansion) {
+  CProfile profile(Write("[STRINGS]\r\n%N% = 7\r\n[S]\r\nhex = 0x1f\r\ndec = 12abc\r\ntok = %N%\r\n").c_str());
+  DWORD value = 99;
+  EXPECT_EQ(profile.GetDword("S", "hex", &value), ERROR_SUCCESS);
+  EXPECT_EQ(value, 31u);
+  EXPECT_EQ(profile.GetDword("S", "dec", &value), ERROR_SUCCESS);
+  EXPECT_EQ(value, 12u);
+  EXPECT_EQ(profile.GetDword("S", "tok", &value), ERROR_SUCCESS);
+  EXPECT_EQ(value, 0u);
+  value = 99;
+  EXPECT_EQ(profile.GetDword("S", "missing", &value), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_EQ(value, 99u);
+}
+
+TEST_F(ProfileTest, GetControlForms) {
+  CProfile profile(Write("[S]\r\nsize = 320, 240\r\nhalf = 320\r\ncolour = 255,128,0\r\nwrap = 256,257,-1\r\n"
+                         "rect = -1,2,30,40\r\nshort = 1,2,3\r\n")
+                       .c_str());
+  SIZE size = {};
+  EXPECT_EQ(profile.GetControl("S", "size", &size), ERROR_SUCCESS);
+  EXPECT_EQ(size.cx, 320);
+  EXPECT_EQ(size.cy, 240);
+  EXPECT_EQ(profile.GetControl("S", "missing", &size), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_EQ(profile.GetControl("S", "half", &size), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  POINT point = {};
+  EXPECT_EQ(profile.GetControl("S", "size", &point), ERROR_SUCCESS);
+  EXPECT_EQ(point.x, 320);
+  EXPECT_EQ(profile.GetControl("S", "missing", &point), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  DWORD colour = 0;
+  EXPECT_EQ(profile.GetControl("S", "colour", &colour), ERROR_SUCCESS);
+  EXPECT_EQ(colour, 0x000080FFu);
+  EXPECT_EQ(profile.GetControl("S", "wrap", &colour), ERROR_SUCCESS);
+  EXPECT_EQ(colour, 0x00FF0100u);
+  EXPECT_EQ(profile.GetControl("S", "missing", &colour), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_EQ(profile.GetControl("S", "size", &colour), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+  RECT rect = {};
+  EXPECT_EQ(profile.GetControl("S", "rect", &rect), ERROR_SUCCESS);
+  EXPECT_EQ(rect.left, -1);
+  EXPECT_EQ(rect.bottom, 40);
+  EXPECT_EQ(profile.GetControl("S", "short", &rect), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(profile.GetControl("S", "missing", &rect), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(ProfileTest, SectionNamesAsTextAndTooSmall) {
+  CProfile profile(Write("[One]\r\n[Two]\r\n[Three]\r\n").c_str());
+  char text[32];
+  ASSERT_EQ(profile.GetSectionName(text, sizeof text, false), ERROR_SUCCESS);
+  EXPECT_EQ(std::string(text).substr(0, 14), "One Two Three ");
+  EXPECT_EQ(text[31], '\0');
+
+  char small[10];
+  std::memset(small, '#', sizeof small);
+  EXPECT_EQ(profile.GetSectionName(small, 8, true), static_cast<DWORD>(ERROR_OUTOFMEMORY));
+  EXPECT_EQ(small[8], '#');
+}
+
+TEST_F(ProfileTest, GetAllKeyEntries) {
+  CProfile profile(Write("[STRINGS]\r\n%D% = C:\\dest\r\n[S]\r\npath = %D%\\sub\r\nflag\r\nmsg = a\\nb\r\n").c_str());
+  char buffer[128];
+  ASSERT_EQ(profile.GetAllKey("S", buffer, sizeof buffer, false), ERROR_SUCCESS);
+  const char* entry = buffer;
+  EXPECT_STREQ(entry, "path = C:\\dest\\sub");
+  entry += std::strlen(entry) + 1;
+  EXPECT_STREQ(entry, "flag");
+  entry += std::strlen(entry) + 1;
+  EXPECT_STREQ(entry, "msg = a\nb");
+  entry += std::strlen(entry) + 1;
+  EXPECT_EQ(*entry, '\0');
+
+  ASSERT_EQ(profile.GetAllKey("S", buffer, sizeof buffer, true), ERROR_SUCCESS);
+  EXPECT_STREQ(buffer + std::strlen(buffer) + 1, "msg = a\nb");
+
+  char small[24];
+  std::memset(small, '#', sizeof small);
+  EXPECT_EQ(profile.GetAllKey("S", small, 20, false), static_cast<DWORD>(ERROR_OUTOFMEMORY));
+  EXPECT_STREQ(small, "path = C:\\dest\\sub");
+  EXPECT_EQ(small[20], '#');
+  EXPECT_EQ(profile.GetAllKey("None", buffer, sizeof buffer, false), static_cast<DWORD>(ERROR_INVALID_DATA));
+  EXPECT_EQ(profile.GetAllKey(nullptr, buffer, sizeof buffer, false), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(ProfileTest, WritesReachFileButNotListsUntilReload) {
+  const std::string path = Write("[S]\r\nold = 1\r\n");
+  CProfile profile(path.c_str());
+  ASSERT_TRUE(profile.IsLoaded());
+
+  EXPECT_EQ(profile.SetValue("S", "text", "hello"), ERROR_SUCCESS);
+  EXPECT_EQ(profile.SetValue("S", "number", -5), ERROR_SUCCESS);
+  const SIZE size = {640, 480};
+  EXPECT_EQ(profile.SetValue("S", "size", &size), ERROR_SUCCESS);
+  const DWORD colour = 0x000080FF;
+  EXPECT_EQ(profile.SetValue("S", "colour", &colour), ERROR_SUCCESS);
+  const RECT rect = {1, 2, 3, 4};
+  EXPECT_EQ(profile.SetValue("New", "rect", &rect), ERROR_SUCCESS);
+  EXPECT_EQ(Lookup(profile, "S", "text"), "<13>");  // not seen before Reload
+
+  ASSERT_EQ(profile.Reload(), ERROR_SUCCESS);
+  EXPECT_EQ(Lookup(profile, "S", "old"), "1");
+  EXPECT_EQ(Lookup(profile, "S", "text"), "hello");
+  EXPECT_EQ(Lookup(profile, "S", "number"), "-5");
+  EXPECT_EQ(Lookup(profile, "S", "size"), "640,480");
+  EXPECT_EQ(Lookup(profile, "S", "colour"), "255,128,0");
+  EXPECT_EQ(Lookup(profile, "New", "rect"), "1,2,3,4");
+
+  // An empty key empties the section in the file and keeps its header.
+  EXPECT_EQ(profile.SetValue("S", "", ""), ERROR_SUCCESS);
+  ASSERT_EQ(profile.Reload(), ERROR_SUCCESS);
+  EXPECT_NE(profile.Primary().FindSection("S"), nullptr);
+  EXPECT_EQ(profile.Primary().FindKey("S", 0), nullptr);
+  EXPECT_EQ(Lookup(profile, "New", "rect"), "1,2,3,4");
+  EXPECT_NE(ReadFileBytes(path).find("[S]"), std::string::npos);
+
+  EXPECT_EQ(profile.SetValue("", "k", "v"), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(profile.SetValue("S", nullptr, "v"), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+  EXPECT_EQ(profile.WriteData("S", 1, 2, nullptr), ERROR_SUCCESS);
+}
+
+TEST_F(ProfileTest, RelativePathWritesBesideTheFileRead) {
+  Write("[S]\r\nk = 1\r\n", "relative.ini");
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(dir.Path().c_str()));
+  {
+    CProfile profile("relative.ini");
+    ASSERT_TRUE(profile.IsLoaded());
+    EXPECT_EQ(profile.SetValue("S", "added", "2"), ERROR_SUCCESS);
+  }
+  SetCurrentDirectoryA(previous);
+  EXPECT_NE(ReadFileBytes(dir.File("relative.ini")).find("added=2"), std::string::npos);
+}
+
+TEST(StringToDwordTest, Rule) {
+  struct Case {
+    const char* text;
+    DWORD expected;
+  };
+  const Case cases[] = {
+      {"0x1f", 31},        {"0X1F", 31},          {"12abc", 12},          {"0X123456789", 0x23456789},
+      {"  42", 42},        {"-1", 0xFFFFFFFF},    {"+7", 7},              {"abc", 0},
+      {"", 0},             {"0x", 0},             {"0x1G", 0x10},         {"1x0x2", 0x102},
+      {"99999999999", 0x7FFFFFFF},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TestProfile::StringToDword(c.text), c.expected) << c.text;
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Fixtures shared by the tests: each test owns a temporary directory and a
+// registry key of its own, both removed afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+namespace testing_support {
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  // Full path without trailing backslash.
+  const std::string& Path() const { return m_path; }
+  std::string File(const std::string& name) const { return m_path + "\\" + name; }
+  // Writes bytes to a file in this directory and returns its full path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string m_path;
+};
+
+std::string ReadFileBytes(const std::string& path);
+bool FileExists(const std::string& path);
+void RemoveTree(const std::string& path);
+
+// A key of the test's own under HKEY_CURRENT_USER\Software\HalvornTests (and
+// the same under HKEY_LOCAL_MACHINE for tests that need it), deleted after.
+class TestKey {
+ public:
+  explicit TestKey(HKEY root = HKEY_CURRENT_USER);
+  ~TestKey();
+  TestKey(const TestKey&) = delete;
+  TestKey& operator=(const TestKey&) = delete;
+
+  HKEY Root() const { return m_root; }
+  // "Software\HalvornTests\<test name>" plus an optional sub path.
+  std::string Path(const std::string& sub = std::string()) const;
+  bool Exists(const std::string& sub = std::string()) const;
+
+ private:
+  HKEY m_root;
+  std::string m_path;
+};
+
+// Deletes a key and everything below it, whatever it holds.
+void DeleteTree(HKEY root, const std::string& path);
+
+}  // namespace testing_support
