@@ -187,7 +187,7 @@ DWORD CProfile::GetStringValue(const char* token, char* buffer, DWORD size) cons
   return ERROR_SUCCESS;
 }
 
-DWORD CProfile::ConvertDefinedString(std::string& text, bool escapes) const {
+DWORD CProfile::ExpandTokens(std::string& text, bool escapes) const {
   DWORD result = ERROR_SUCCESS;
   int expansions = 0;
   size_t open = text.find('%');
@@ -228,7 +228,7 @@ DWORD CProfile::ConvertDefinedString(std::string& text, bool escapes) const {
 DWORD CProfile::ConvertDefinedString(char* buffer, DWORD size, bool escapes) const {
   if (buffer == nullptr || size == 0 || *buffer == '\0') return ERROR_INVALID_PARAMETER;
   std::string text(buffer, mbcs::CutLength(buffer, std::strlen(buffer), size - 1));
-  const DWORD result = ConvertDefinedString(text, escapes);
+  const DWORD result = ExpandTokens(text, escapes);
   if (result == ERROR_OUTOFMEMORY || text.size() >= size) return ERROR_OUTOFMEMORY;
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return result;

@@ -90,7 +90,7 @@ class CProfile {
 
  private:
   bool FindStringValue(const std::string& token, std::string& value) const;
-  DWORD ConvertDefinedString(std::string& text, bool escapes) const;
+  DWORD ExpandTokens(std::string& text, bool escapes) const;
   DWORD ReadParts(const char* section, const char* key, long* parts, int count, int* found) const;
   void Clear();
   // Platform parts: the full form of a path, and the section writer.

@@ -53,7 +53,17 @@ DWORD CProfile::SetData(const char* section, const char* key, const char* text) 
 DWORD CProfile::ClearSectionInFile(const char* section) {
   if (m_path.empty()) return ERROR_INVALID_PARAMETER;
   static const char kEmptyList[2] = {'\0', '\0'};
-  if (WritePrivateProfileSectionA(section, kEmptyList, m_path.c_str())) return ERROR_SUCCESS;
-  const DWORD error = GetLastError();
-  return error != NO_ERROR ? error : ERROR_WRITE_FAULT;
+  if (!WritePrivateProfileSectionA(section, kEmptyList, m_path.c_str())) {
+    const DWORD error = GetLastError();
+    return error != NO_ERROR ? error : ERROR_WRITE_FAULT;
+  }
+  // The section writer leaves no header for a section that was not there;
+  // a key written and removed again leaves the empty section in the file.
+  static const char kPlaceholder[] = "placeholder-of-an-empty-section";
+  if (!WritePrivateProfileStringA(section, kPlaceholder, "", m_path.c_str()) ||
+      !WritePrivateProfileStringA(section, kPlaceholder, nullptr, m_path.c_str())) {
+    const DWORD error = GetLastError();
+    return error != NO_ERROR ? error : ERROR_WRITE_FAULT;
+  }
+  return ERROR_SUCCESS;
 }

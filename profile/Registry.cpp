@@ -263,13 +263,21 @@ DWORD CRegistry::SetDaclPermission(const char* keyPath, HKEY root) {
   std::vector<DWORD> aclMemory((aclSize + sizeof(DWORD) - 1) / sizeof(DWORD));
   auto* acl = reinterpret_cast<PACL>(aclMemory.data());
 
+  constexpr DWORD kAceFlags = CONTAINER_INHERIT_ACE | INHERITED_ACE;
   DWORD result = ERROR_SUCCESS;
-  if (!api.InitializeAcl(acl, aclSize, ACL_REVISION_DS) ||
-      !api.AddAccessAllowedObjectAce(acl, ACL_REVISION_DS, CONTAINER_INHERIT_ACE | INHERITED_ACE, KEY_ALL_ACCESS,
-                                     nullptr, nullptr, everyone) ||
-      !api.SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) ||
-      !api.SetSecurityDescriptorControl(&descriptor, SE_DACL_AUTO_INHERITED, SE_DACL_AUTO_INHERITED)) {
+  bool built = api.InitializeAcl(acl, aclSize, ACL_REVISION_DS) != FALSE;
+  if (built && !api.AddAccessAllowedObjectAce(acl, ACL_REVISION_DS, kAceFlags, KEY_ALL_ACCESS, nullptr, nullptr,
+                                               everyone)) {
+    // Without object types the plain ACE grants the same; some systems
+    // (Wine among them) only offer this one.
+    built = api.InitializeAcl(acl, aclSize, ACL_REVISION_DS) &&
+            AddAccessAllowedAceEx(acl, ACL_REVISION_DS, kAceFlags, KEY_ALL_ACCESS, everyone);
+  }
+  built = built && api.SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) &&
+          api.SetSecurityDescriptorControl(&descriptor, SE_DACL_AUTO_INHERITED, SE_DACL_AUTO_INHERITED);
+  if (!built) {
     result = GetLastError();
+    if (result == ERROR_SUCCESS) result = ERROR_GEN_FAILURE;  // never report a failed step as success
   } else {
     UniqueRegKey key;
     result = static_cast<DWORD>(RegOpenKeyExA(root, keyPath, 0, WRITE_DAC, key.put()));

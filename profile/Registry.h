@@ -29,7 +29,12 @@ class CRegistry {
   // Creates the key with its missing parents and stores the value.
   static DWORD SetValue(const char* keyPath, const char* valueName, const char* text, HKEY root = HKEY_LOCAL_MACHINE);
   static DWORD SetValue(const char* keyPath, const char* valueName, DWORD number, HKEY root = HKEY_LOCAL_MACHINE);
+  // Plain integer literals (0 among them) pick the DWORD form.
   static DWORD SetValue(const char* keyPath, const char* valueName, int number, HKEY root = HKEY_LOCAL_MACHINE) {
+    return SetValue(keyPath, valueName, static_cast<DWORD>(number), root);
+  }
+  static DWORD SetValue(const char* keyPath, const char* valueName, unsigned int number,
+                        HKEY root = HKEY_LOCAL_MACHINE) {
     return SetValue(keyPath, valueName, static_cast<DWORD>(number), root);
   }
 
