@@ -2,7 +2,7 @@
 
 #include "profile/Mbcs.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstring>
 
 DWORD StringToDword(const char* text) {
@@ -15,15 +15,18 @@ DWORD StringToDword(const char* text) {
     while (pos < upper.size() && (upper[pos] == ' ' || upper[pos] == '\t')) ++pos;
     bool negative = false;
     if (pos < upper.size() && (upper[pos] == '+' || upper[pos] == '-')) negative = upper[pos++] == '-';
+    // A number beyond the 32-bit range saturates, as the C library's atol does.
+    constexpr long long kMax = 0x7FFFFFFFLL;
+    constexpr long long kMin = -0x80000000LL;
     long long value = 0;
     for (; pos < upper.size() && upper[pos] >= '0' && upper[pos] <= '9'; ++pos) {
       value = value * 10 + (upper[pos] - '0');
-      if (value > static_cast<long long>(LONG_MAX) + 1) break;  // saturates below
+      if (value > kMax + 1) break;
     }
     if (negative) value = -value;
-    if (value > LONG_MAX) value = LONG_MAX;
-    if (value < LONG_MIN) value = LONG_MIN;
-    return static_cast<DWORD>(static_cast<LONG>(value));
+    if (value > kMax) value = kMax;
+    if (value < kMin) value = kMin;
+    return static_cast<DWORD>(static_cast<int32_t>(value));
   }
 
   std::string digits;

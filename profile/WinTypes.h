@@ -16,6 +16,9 @@ typedef int BOOL;
 typedef uint16_t WORD;
 typedef uint8_t BYTE;
 
+#define FALSE 0
+#define TRUE 1
+
 struct SIZE { LONG cx; LONG cy; };
 struct POINT { LONG x; LONG y; };
 struct RECT { LONG left; LONG top; LONG right; LONG bottom; };

@@ -3,7 +3,7 @@
 # Packages already present are left alone; nothing is fetched when all are.
 set -eu
 
-packages="cmake ninja-build g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
+packages="g++ cmake ninja-build g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
 mingw-w64-i686-dev googletest wine wine64 wine32:i386 xvfb xauth fonts-wine imagemagick x11-utils procps"
 
 missing=""
