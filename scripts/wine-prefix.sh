@@ -10,7 +10,10 @@ fresh_prefix() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   # One server for the whole run: each program then starts in milliseconds.
-  wineserver -p
+  # In the foreground of a background job, so that its process id is known.
+  wineserver -f -p >/dev/null 2>&1 &
+  WINESERVER_PID=$!
+  sleep 1
   wine wineboot -i >/dev/null 2>&1
 }
 
@@ -31,7 +34,12 @@ start_display() {
 }
 
 stop_wine() {
+  # Ends the programs still running in the prefix, then the server itself.
   wineserver -k 2>/dev/null || true
+  if [ -n "${WINESERVER_PID:-}" ]; then
+    kill "$WINESERVER_PID" 2>/dev/null || true
+    wait "$WINESERVER_PID" 2>/dev/null || true
+  fi
   if [ -n "${XVFB_PID:-}" ]; then
     kill "$XVFB_PID" 2>/dev/null || true
     wait "$XVFB_PID" 2>/dev/null || true
