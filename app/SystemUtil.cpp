@@ -192,27 +192,6 @@ bool FileExists(const char* path) {
   return static_cast<bool>(file);
 }
 
-bool CreateDirectoryChain(const char* path, void (*created)(const char*, void*), void* context) {
-  if (path == nullptr || *path == '\0') return false;
-  std::string full(path);
-  while (full.size() > 1 && full.back() == '\\' && !IsRoot(full)) full.pop_back();
-  std::vector<std::string> missing;
-  for (std::string current = full; !IsRoot(current); current = ParentOf(current)) {
-    const DWORD attributes = GetFileAttributesA(current.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;  // a file stands in the way
-      break;
-    }
-    missing.push_back(current);
-    if (ParentOf(current).empty()) break;
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (!CreateDirectoryA(it->c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-    if (created != nullptr) created(it->c_str(), context);
-  }
-  return true;
-}
-
 bool WaitForPnP(ForegroundDialogCall dialogCall, void* context) {
   using WaitFunction = DWORD(WINAPI*)(DWORD);
   char path[MAX_PATH];

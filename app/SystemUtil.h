@@ -35,11 +35,6 @@ int GetDriveClass(const char* path);
 // The file can be opened for reading.
 bool FileExists(const char* path);
 
-// Creates the directory and every missing parent; each directory made is
-// reported to created (outermost first). False when the chain could not be made.
-bool CreateDirectoryChain(const char* path, void (*created)(const char* directory, void* context) = nullptr,
-                          void* context = nullptr);
-
 // Waits for pending Plug and Play installations. With the dialog call the
 // helper library keeps the new-hardware dialog in front while waiting;
 // without, the wait ends after about a minute. False when nothing was pending

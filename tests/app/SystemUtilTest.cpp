@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 using testing_support::TempDir;
 
@@ -75,7 +74,8 @@ TEST(OsIdentityTest, WineReportsWindows7UnderWow64) {
 TEST(SystemUtilTest, RemoveDirectoryChainStopsAtAParentThatHoldsSomething) {
   TempDir dir;
   const std::string a = dir.File("A");
-  ASSERT_TRUE(CreateDirectoryChain((a + "\\B\\C").c_str()));
+  ASSERT_TRUE(CreateDirectoryA(a.c_str(), nullptr) && CreateDirectoryA((a + "\\B").c_str(), nullptr) &&
+              CreateDirectoryA((a + "\\B\\C").c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryA((a + "\\B\\Other").c_str(), nullptr));
   EXPECT_TRUE(RemoveDirectoryChain((a + "\\B\\C").c_str()));
   EXPECT_FALSE(testing_support::FileExists(a + "\\B\\C"));
@@ -83,26 +83,10 @@ TEST(SystemUtilTest, RemoveDirectoryChainStopsAtAParentThatHoldsSomething) {
   EXPECT_FALSE(RemoveDirectoryChain(""));
 }
 
-TEST(SystemUtilTest, CreateDirectoryChainReportsWhatItMade) {
-  TempDir dir;
-  ASSERT_TRUE(CreateDirectoryA(dir.File("Have").c_str(), nullptr));
-  std::vector<std::string> made;
-  auto record = [](const char* directory, void* context) {
-    static_cast<std::vector<std::string>*>(context)->push_back(directory);
-  };
-  ASSERT_TRUE(CreateDirectoryChain(dir.File("Have\\New\\Newer\\").c_str(), record, &made));
-  EXPECT_EQ(made, (std::vector<std::string>{dir.File("Have\\New"), dir.File("Have\\New\\Newer")}));
-  made.clear();
-  ASSERT_TRUE(CreateDirectoryChain(dir.File("Have\\New").c_str(), record, &made));
-  EXPECT_TRUE(made.empty());
-  dir.Write("file", "x");
-  EXPECT_FALSE(CreateDirectoryChain(dir.File("file\\below").c_str()));
-}
-
 TEST(SystemUtilTest, DeleteFileRemovesEmptiedDirectoriesUnlessKept) {
   TempDir dir;
   dir.Write("stop-here", "");  // the walk up must end inside the test's own directory
-  ASSERT_TRUE(CreateDirectoryChain(dir.File("X\\Y").c_str()));
+  ASSERT_TRUE(CreateDirectoryA(dir.File("X").c_str(), nullptr) && CreateDirectoryA(dir.File("X\\Y").c_str(), nullptr));
   dir.Write("X\\Y\\one.txt", "1");
   dir.Write("X\\Y\\two.txt", "2");
   EXPECT_TRUE(DeleteFileAndEmptyParents(dir.File("X\\Y\\one.txt").c_str(), true));
