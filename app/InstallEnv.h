@@ -1,0 +1,211 @@
+// CInstallEnv: the single environment of a run.
+//
+// Opens the four script profiles (data, configuration, command, string),
+// reads the options, identifies the product and the system, chooses the
+// language, computes directories, registry key names, destination, port and
+// the operating-system key, and offers the two lookups the script-driven
+// parts rest on: section variants and defined strings ($DEST_DIR$ ...).
+#pragma once
+
+#include "app/OsIdentity.h"
+#include "app/ScriptProfile.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CLog;
+
+struct InstallOptions {
+  bool usbOnly = false;
+  bool network = false;
+  bool wireless = false;
+  bool deviceInstall = true;
+  bool showInstError = false;
+  bool rightAlign = false;
+  bool precreateDlg = true;
+  bool mainOnly = false;
+  bool autoPrinterCmd = false;
+  bool setSourcePath = false;
+  bool usePublicOid = false;
+  bool useIpx = false;
+  bool stopFirewall = false;
+  bool zaze = false;
+  bool zazePresent = false;  // the ZAZE key was there at all
+};
+
+// Candidates of the section-variant lookup, most specific first: name.O.L,
+// name.O, name.L, name, each with .NETWORK.USB, .NETWORK, .USB before it as
+// the options ask. Empty parts are left out.
+std::vector<std::string> SectionVariantCandidates(const std::string& name, const std::string& os,
+                                                  const std::string& language, bool network, bool usbOnly);
+
+// "0X%04X%02X%02X" of platform, major and minor version.
+std::string OsVersionKey(const OsVersion& version);
+
+class CInstallEnv : public CScriptContext {
+ public:
+  static constexpr const char* kDefaultProgramName = "Halvorn Printer Installer Program";
+
+  // sourceDirectory and programFile default to those of the running program.
+  explicit CInstallEnv(CLog& log);
+  CInstallEnv(const CInstallEnv&) = delete;
+  CInstallEnv& operator=(const CInstallEnv&) = delete;
+
+  // For tests and tools: the program file the environment takes as its own.
+  void SetProgramFile(const std::string& path) { m_programFile = path; }
+
+  // The whole initialisation; loadLibraries runs at the step where the
+  // helper libraries are loaded. False after a logged, fatal failure.
+  bool Initialize(const std::function<void()>& loadLibraries = nullptr);
+
+  // CScriptContext
+  std::string ExpandDefinedStrings(const std::string& text, WORD lcid = 0, const char* abbreviation = nullptr,
+                                   const char* directory = nullptr) const override;
+  std::vector<std::string> SectionVariants(const char* name) const override;
+  void ReportError(DWORD code, const char* text) const override;
+
+  // A path of the scripts made absolute against the source directory; with
+  // mustExist a missing file is logged and gives "".
+  std::string ResolvePath(const char* path, bool mustExist) const;
+
+  // Switches the run to a language (0: the one stored or the system's).
+  bool SetLanguage(WORD id, bool onlyIfChanged);
+  void SetDestination(const char* directory);
+  void SetPort(const char* port);
+  void SetIP(const char* address);
+  void SetPrinterInstalled(bool installed);
+  void SetCommandLinePort(bool set) { m_commandLinePort = set; }
+  void SetNetworkPort(bool set) { m_networkPort = set; }
+  void SetInstalledBefore(bool set) { m_installedBefore = set; }
+
+  // Reads the OPTION flags (again) and logs each.
+  void ReadOptions();
+  // The default printer port: DEFAULT_PORT when it exists, else FILE: with
+  // USB_ONLY, else LPT1: when it exists, else FILE:.
+  std::string DefaultPort() const;
+
+  const CScriptProfile& DataProfile() const { return m_data; }
+  const CScriptProfile& ConfigProfile() const { return m_config; }
+  const CScriptProfile& CommandProfile() const { return m_command; }
+  const CScriptProfile& StringProfile() const { return m_strings; }
+  const InstallOptions& Options() const { return m_options; }
+  const OsIdentity& Os() const { return m_os; }
+  bool Is64Bit() const { return m_is64Bit; }
+
+  const std::string& Version() const { return m_version; }
+  const std::string& InstallerFile() const { return m_installerFile; }
+  const std::string& SourceDirectory() const { return m_sourceDirectory; }
+  const std::string& DataFile() const { return m_dataFile; }
+  const std::string& ConfigFile() const { return m_configFile; }
+  const std::string& CommandFile() const { return m_commandFile; }
+  const std::string& StringFile() const { return m_stringFile; }
+  const std::string& StringFileFormat() const { return m_stringFileFormat; }
+  const std::string& StringFileName() const { return m_stringFileName; }
+  WORD LanguageId() const { return m_languageId; }
+  WORD SystemLanguageId() const { return m_systemLanguageId; }
+  WORD OrgLanguageId() const { return m_orgLanguageId; }
+  const std::string& LanguageAbbr() const { return m_languageAbbr; }
+  const std::string& OrgLanguageAbbr() const { return m_orgLanguageAbbr; }
+  const std::string& LanguageDir() const { return m_languageDir; }
+  const std::string& OrgLanguageDir() const { return m_orgLanguageDir; }
+  const std::string& Manufacturer() const { return m_manufacturer; }
+  const std::string& Model() const { return m_model; }
+  const std::string& VidPid() const { return m_vidPid; }
+  const std::string& ProgramName() const { return m_programName; }
+  const std::string& WindowsDirectory() const { return m_windowsDirectory; }
+  const std::string& SystemDirectory() const { return m_systemDirectory; }
+  const std::string& InfDirectory() const { return m_infDirectory; }
+  const std::string& ProgramFilesDirectory() const { return m_programFilesDirectory; }
+  const std::string& TempDirectory() const { return m_tempDirectory; }
+  const std::string& InstallingKey() const { return m_installingKey; }
+  const std::string& InstallingHistoryKey() const { return m_installingHistoryKey; }
+  const std::string& InstalledKey() const { return m_installedKey; }
+  const std::string& InstalledHistoryKey() const { return m_installedHistoryKey; }
+  const std::string& UninstallInfoKey() const { return m_uninstallInfoKey; }
+  const std::string& Destination() const { return m_destination; }
+  const std::string& InstallDirectory() const { return m_installDirectory; }
+  const std::string& OsDefine() const { return m_osDefine; }
+  const std::string& OsDirectory() const { return m_osDirectory; }
+  const std::string& Port() const { return m_port; }
+  const std::string& IP() const { return m_ip; }
+  bool InstalledBefore() const { return m_installedBefore; }
+  bool CommandLinePort() const { return m_commandLinePort; }
+  bool NetworkPort() const { return m_networkPort; }
+  bool PrinterInstalled() const { return m_printerInstalled; }
+  CLog& Log() const { return m_log; }
+
+ private:
+  bool OpenProfiles();
+  void ReadVersion();
+  bool ReadProgramInfo();
+  void MakeRegistryKeys();
+  void ReadDirectories();
+  void ReadDestinationAndPort();
+  void ComputeOsDefine();
+  std::string ConfigFileName() const;
+  void WriteEnvironmentLog() const;
+  void SetLanguageProfiles();
+  bool ReadOption(const std::string& section, const char* key, bool* flag, bool offWhenAbsent);
+
+  CLog& m_log;
+  std::string m_programFile;
+  InstallOptions m_options;
+  OsIdentity m_os;
+  OsVersion m_osVersion;
+  bool m_is64Bit = false;
+
+  CScriptProfile m_data;
+  CScriptProfile m_config;
+  CScriptProfile m_command;
+  CScriptProfile m_strings;
+
+  std::string m_version;
+  std::string m_installerFile;
+  std::string m_sourceDirectory;
+  std::string m_dataFile;
+  std::string m_configFile;
+  std::string m_commandFile;
+  std::string m_stringFile;
+  std::string m_stringFileFormat;
+  std::string m_stringFileName;
+
+  WORD m_languageId = 0;
+  WORD m_systemLanguageId = 0;
+  WORD m_orgLanguageId = 0;
+  std::string m_languageAbbr;
+  std::string m_orgLanguageAbbr;
+  std::string m_languageDir;
+  std::string m_orgLanguageDir;
+
+  std::string m_manufacturer;
+  std::string m_model;
+  std::string m_vidPid;
+  std::string m_programName = kDefaultProgramName;
+
+  std::string m_windowsDirectory;
+  std::string m_systemDirectory;
+  std::string m_infDirectory;
+  std::string m_programFilesDirectory;
+  std::string m_tempDirectory;
+
+  std::string m_installingKey;
+  std::string m_installingHistoryKey;
+  std::string m_installedKey;
+  std::string m_installedHistoryKey;
+  std::string m_uninstallInfoKey;
+
+  std::string m_destination;
+  std::string m_installDirectory;
+  std::string m_osDefine;
+  std::string m_osDirectory;
+  std::string m_port;
+  std::string m_ip;
+
+  bool m_installedBefore = false;
+  bool m_commandLinePort = false;
+  bool m_networkPort = false;
+  bool m_printerInstalled = false;
+};

@@ -1,0 +1,311 @@
+// The installation environment on small media of the test's own: profiles,
+// options, language, directories, destination, OS key, variants and
+// defined strings, checked in the log and the registry.
+#include "app/InstallEnv.h"
+
+#include "app/Language.h"
+#include "app/Log.h"
+#include "profile/Registry.h"
+#include "support/TestSupport.h"
+
+#include <string>
+
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+using testing_support::TestKey;
+
+namespace {
+
+// A medium in a temporary directory: setup.exe (never run), setup.dat and
+// the data folder. The registry keys of the product are the test's own key.
+class Medium {
+ public:
+  explicit Medium(const TestKey& key) : m_key(key) {
+    const std::string path = key.Path();  // Software\HalvornTests\<test>
+    m_program = path.substr(path.find_last_of('\\') + 1);
+    CreateDirectoryA(m_dir.File("data").c_str(), nullptr);
+    CreateDirectoryA(m_dir.File("data\\String").c_str(), nullptr);
+    CreateDirectoryA(m_dir.File("logs").c_str(), nullptr);
+    m_dir.Write("data\\rorevi.hvi", "[INSTALL_START_INFO]\r\n");
+    m_dir.Write("data\\rorevi.cmd", "[NOTHING]\r\n");
+    m_dir.Write("data\\String\\Lang_EN.str", "[MESSAGES]\r\nHELLO = Hello\\nworld\r\n");
+    m_dir.Write("data\\String\\Lang_GR.str", "[MESSAGES]\r\nHELLO = Hallo\r\n");
+  }
+
+  // The data file: program information plus what the test adds.
+  void Data(const std::string& more, bool withProgramInfo = true) {
+    std::string text;
+    if (withProgramInfo) {
+      text += "[PROGRAM_INFO]\r\nMFG = HalvornTests\r\nMDL = Model 7\r\nVIDPID = VID_1234&PID_5678\r\n";
+      text += "PROGRAM_NAME = " + m_program + "\r\n";
+      text += "DESTINATION_DIR = " + m_dir.File("dest") + "\\$LANG_ABBR$\\\r\n";
+    }
+    m_dir.Write("setup.dat", text + more);
+  }
+
+  std::string Dir() const { return m_dir.Path(); }
+  std::string File(const std::string& name) const { return m_dir.File(name); }
+  std::string Program() const { return m_program; }
+  std::string Logs() const { return m_dir.File("logs") + "\\"; }
+
+ private:
+  const TestKey& m_key;
+  TempDir m_dir;
+  std::string m_program;
+};
+
+class InstallEnvTest : public ::testing::Test {
+ protected:
+  InstallEnvTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
+
+  bool Start() {
+    log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
+    env = std::make_unique<CInstallEnv>(*log);
+    env->SetProgramFile(medium.File("setup.exe"));
+    return env->Initialize();
+  }
+  std::string LogText() const { return ReadFileBytes(log->GetPath()); }
+  std::string Installing(const char* name) const {
+    char text[CRegistry::kMaxString] = {};
+    return CRegistry::GetValue(key.Path("Installing").c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS
+               ? text
+               : "<none>";
+  }
+
+  void TearDown() override {
+    env.reset();
+    log.reset();
+    SetCurrentDirectoryA("C:\\");  // let the medium's directory go
+  }
+
+  TestKey key;
+  Medium medium;
+  std::unique_ptr<CLog> log;
+  std::unique_ptr<CInstallEnv> env;
+};
+
+TEST_F(InstallEnvTest, InitializesFromTheMedium) {
+  medium.Data("[VERSION]\r\nVERSION = 2.5\r\n[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n[OPTION]\r\nNETWORK = 1\r\n");
+  ASSERT_TRUE(Start()) << LogText();
+
+  EXPECT_EQ(env->SourceDirectory(), medium.Dir());
+  EXPECT_EQ(env->InstallerFile(), "setup.exe");
+  EXPECT_EQ(env->DataFile(), medium.File("setup.dat"));
+  EXPECT_EQ(env->ConfigFile(), medium.File("data\\rorevi.hvi"));
+  EXPECT_EQ(env->CommandFile(), medium.File("data\\rorevi.cmd"));
+  EXPECT_EQ(env->StringFile(), medium.File("data\\String\\Lang_EN.str"));
+  EXPECT_EQ(env->StringFileName(), "Lang_EN.str");
+  EXPECT_EQ(env->Version(), "2.5");
+  EXPECT_EQ(env->Manufacturer(), "HalvornTests");
+  EXPECT_EQ(env->VidPid(), "VID_1234&PID_5678");
+  EXPECT_TRUE(env->Options().network);
+  EXPECT_TRUE(env->Options().deviceInstall);  // default when absent
+  EXPECT_EQ(env->InstallingKey(), key.Path("Installing"));
+  EXPECT_EQ(env->InstalledHistoryKey(), key.Path("Installed\\InstHistory"));
+  EXPECT_EQ(env->UninstallInfoKey(), key.Path("UninstallInfo"));
+  EXPECT_EQ(env->LanguageId(), 0x0409);  // Wine's system language
+  EXPECT_EQ(env->LanguageAbbr(), "EN");
+
+  // The destination was made and recorded in the Installing history.
+  const std::string destination = medium.File("dest\\EN");
+  EXPECT_EQ(env->Destination(), destination);
+  EXPECT_EQ(env->InstallDirectory(), destination + "\\Install");
+  EXPECT_TRUE(testing_support::FileExists(destination));
+  char dir[CRegistry::kMaxString] = {};
+  DWORD count = 0;
+  ASSERT_EQ(CRegistry::GetValue(key.Path("Installing\\InstHistory").c_str(), "NumOfDirs", &count, HKEY_LOCAL_MACHINE),
+            ERROR_SUCCESS);
+  EXPECT_EQ(count, 2u);  // dest\ and dest\EN\ were new
+  ASSERT_EQ(CRegistry::GetValue(key.Path("Installing\\InstHistory").c_str(), "Dir1", dir, HKEY_LOCAL_MACHINE),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::string(dir), destination + "\\");
+
+  EXPECT_EQ(Installing("LangAbbr"), "EN");
+  EXPECT_EQ(Installing("STR_FILE"), medium.File("data\\String\\Lang_EN.str"));
+  DWORD langCode = 0;
+  EXPECT_EQ(CRegistry::GetValue(key.Path("Installing").c_str(), "LangCode", &langCode, HKEY_LOCAL_MACHINE),
+            ERROR_SUCCESS);
+  EXPECT_EQ(langCode, 0x0409u);
+
+  const std::string text = LogText();
+  for (const std::string& line :
+       {std::string("NETWORK Option is ON"), std::string("USB ONLY Option is OFF"),
+        std::string("INSTALL DEVICE Option is ON"), std::string("ZAZE option is OFF"),
+        std::string("Set Language : Language ID\t\t= 0X0409"),
+        " m_cstrDataFile file name is [" + medium.File("setup.dat") + "]\n",
+        " Destination Directroy = " + destination + "\n", std::string(" Language ID = 0x0409\n"),
+        " Current Installing registry root key = " + key.Path("Installing") + "\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(InstallEnvTest, MissingDataFileFailsStartUp) {
+  EXPECT_FALSE(Start());
+  EXPECT_NE(LogText().find("Initialize Profiles fail!!"), std::string::npos);
+}
+
+TEST_F(InstallEnvTest, MissingProgramInfoFailsUnlessMainOnly) {
+  medium.Data("[PROGRAM_INFO]\r\nMFG = X\r\n", false);
+  EXPECT_FALSE(Start());
+  EXPECT_NE(LogText().find("Initialize Model Variable fail!!"), std::string::npos);
+}
+
+TEST_F(InstallEnvTest, InstalledDestinationWinsAndDefinedStringsExpand) {
+  medium.Data("");
+  const std::string earlier = medium.File("earlier");
+  ASSERT_EQ(CRegistry::SetValue(key.Path("Installed").c_str(), "Dest_Dir", (earlier + "\\").c_str(),
+                                HKEY_LOCAL_MACHINE),
+            ERROR_SUCCESS);
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(env->Destination(), earlier);
+  EXPECT_EQ(env->ExpandDefinedStrings("$DEST_DIR$\\bin"), earlier + "\\bin");
+  EXPECT_EQ(env->ExpandDefinedStrings("$NO_SUCH$ $SRC_DIR$"), "$NO_SUCH$ " + medium.Dir());
+  EXPECT_EQ(env->ExpandDefinedStrings("$LCID$/$LANG_ABBR$/$BOOL_INSTALLED$$BOOL_!INSTALLED$", 0x0407, "GR"),
+            "0407/GR/01");
+  EXPECT_EQ(env->ExpandDefinedStrings("$INSTALLER_EXE$ $STRING_FILE_NAME$ $PORT$"),
+            "setup.exe Lang_EN.str " + env->Port());
+
+  env->SetDestination((medium.File("moved") + "\\").c_str());
+  EXPECT_EQ(env->Destination(), medium.File("moved"));
+  EXPECT_EQ(Installing("Dest_Dir"), medium.File("moved"));
+  EXPECT_FALSE(testing_support::FileExists(earlier));  // left empty, so removed
+  EXPECT_NE(LogText().find("Set Destination ==> " + medium.File("moved")), std::string::npos);
+}
+
+TEST_F(InstallEnvTest, LanguageSwitchReloadsStringsAndMessages) {
+  medium.Data("[PROGRAM_LANG_INFO]\r\n0x0409 = English\r\n0x0407 = Deutsch\r\n0x040C = Francais\r\n"
+              "[TEXTS]\r\nGREETING = <@HELLO@>\r\n");
+  ASSERT_TRUE(Start());
+  std::string text;
+  ASSERT_TRUE(env->DataProfile().GetString("TEXTS", "GREETING", text));
+  EXPECT_EQ(text, "<Hello\nworld>");
+
+  ASSERT_TRUE(env->SetLanguage(0x0407, true));
+  EXPECT_EQ(env->LanguageAbbr(), "GR");
+  EXPECT_EQ(env->StringFile(), medium.File("data\\String\\Lang_GR.str"));
+  ASSERT_TRUE(env->DataProfile().GetString("TEXTS", "GREETING", text));
+  EXPECT_EQ(text, "<Hallo>");
+  EXPECT_EQ(Installing("LangAbbr"), "GR");
+  // STR_FILE keeps the string file that was in use before the switch.
+  EXPECT_EQ(Installing("STR_FILE"), medium.File("data\\String\\Lang_EN.str"));
+
+  // French has no string file here: the English one is used.
+  ASSERT_TRUE(env->SetLanguage(0x040C, true));
+  EXPECT_EQ(env->LanguageAbbr(), "FN");
+  EXPECT_EQ(env->StringFile(), medium.File("data\\String\\Lang_EN.str"));
+}
+
+TEST_F(InstallEnvTest, OsDefineAndVariantsFollowTheSystem) {
+  // Wine: Windows 7 SP1 workstation under 64-bit Windows.
+  medium.Data("[OS_DEFINE]\r\n0X00020601 = W7\r\n0X00020601.64.PRO = W7X64\r\n[OS_DIR]\r\nW7X64 = Win7_64\r\n"
+              "[OPTION]\r\nUSB_ONLY = 0\r\n[OPTION.W7X64.EN]\r\nUSB_ONLY = 1\r\n");
+  ASSERT_TRUE(Start());
+  EXPECT_EQ(env->OsDefine(), "W7X64");
+  EXPECT_EQ(env->OsDirectory(), "Win7_64");
+  // The OS-specific option section is read once the OS key is known: at the
+  // next language switch.
+  env->SetLanguage(0x0409, false);
+  EXPECT_TRUE(env->Options().usbOnly);
+  std::string variant;
+  EXPECT_TRUE(env->DataProfile().FindVariant("option", variant));
+  EXPECT_EQ(variant, "OPTION.W7X64.EN");
+  EXPECT_NE(LogText().find("OS Define String = W7X64"), std::string::npos);
+}
+
+TEST_F(InstallEnvTest, ResolvePath) {
+  medium.Data("");
+  ASSERT_TRUE(Start());
+  const std::string source = medium.Dir();
+  const std::string parent = source.substr(0, source.find_last_of('\\'));
+  struct Case {
+    const char* path;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {".\\data\\x.hvi", source + "\\data\\x.hvi"},
+      {"..\\x", parent + "\\x"},
+      {"data\\y", source + "\\data\\y"},
+      {"D:", "D:"},
+      {"C:\\abs\\file", "C:\\abs\\file"},
+      {"\\\\server\\share", "\\\\server\\share"},
+      {"$SRC_DIR$\\z", source + "\\z"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(env->ResolvePath(c.path, false), c.expected) << c.path;
+  EXPECT_EQ(env->ResolvePath(".\\missing.txt", true), "");
+  EXPECT_NE(LogText().find("(" + source + "\\missing.txt) file does not exist."), std::string::npos);
+}
+
+TEST(SectionVariantTest, CandidatesForEveryOptionCombination) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SectionVariantCandidates("S", "O", "L", false, false), (V{"S.O.L", "S.O", "S.L", "S"}));
+  EXPECT_EQ(SectionVariantCandidates("S", "O", "L", true, false),
+            (V{"S.O.L.NETWORK", "S.O.L", "S.O.NETWORK", "S.O", "S.L.NETWORK", "S.L", "S.NETWORK", "S"}));
+  EXPECT_EQ(SectionVariantCandidates("S", "O", "L", false, true),
+            (V{"S.O.L.USB", "S.O.L", "S.O.USB", "S.O", "S.L.USB", "S.L", "S.USB", "S"}));
+  const V both = SectionVariantCandidates("S", "O", "L", true, true);
+  ASSERT_EQ(both.size(), 16u);
+  EXPECT_EQ(both[0], "S.O.L.NETWORK.USB");
+  EXPECT_EQ(both[3], "S.O.L");
+  EXPECT_EQ(both[7], "S.O");
+  EXPECT_EQ(both[12], "S.NETWORK.USB");
+  EXPECT_EQ(both[15], "S");
+  // Before the OS key and language are known only the plain forms remain.
+  EXPECT_EQ(SectionVariantCandidates("S", "", "", true, false), (V{"S.NETWORK", "S"}));
+}
+
+TEST(OsVersionKeyTest, Format) {
+  OsVersion xp;
+  xp.platform = VER_PLATFORM_WIN32_NT;
+  xp.major = 5;
+  xp.minor = 1;
+  EXPECT_EQ(OsVersionKey(xp), "0X00020501");
+}
+
+TEST(LanguageTest, AbbreviationsOfTheBuiltInTable) {
+  EXPECT_STREQ(BuiltInAbbreviation(0x0404), "CT");
+  EXPECT_STREQ(BuiltInAbbreviation(0x0804), "CP");
+  EXPECT_STREQ(BuiltInAbbreviation(0x0416), "BP");
+  EXPECT_STREQ(BuiltInAbbreviation(0x0816), "PT");
+  EXPECT_STREQ(BuiltInAbbreviation(0x0407), "GR");
+  EXPECT_STREQ(BuiltInAbbreviation(0x0411), "JP");
+  EXPECT_STREQ(BuiltInAbbreviation(0x0409), "EN");
+  EXPECT_STREQ(BuiltInAbbreviation(0x0436), "EN");
+}
+
+class LanguageTableTest : public ::testing::Test {
+ protected:
+  void Load(const std::string& text) {
+    const std::string path = dir.Write("data.dat", text);
+    profile.Create(path.c_str(), nullptr, nullptr, false);
+  }
+  TempDir dir;
+  CScriptProfile profile;
+};
+
+TEST_F(LanguageTableTest, SupportMappingAndAttributes) {
+  Load("[PROGRAM_LANG_INFO]\r\n0x040A\r\n0x0404 = Traditional\r\n0x0804 = Simplified\r\n"
+       "[COUNTRY_LANG_CODE]\r\n0X0C04 = 0x0404\r\n"
+       "[LANGUAGE_ABBR]\r\n0X000A = ES\r\n[LANGUAGE_DIR]\r\n0X040A = spanish\r\n");
+  WORD id = 0x0C0A;  // Spanish, modern sort: supported through its primary language
+  EXPECT_TRUE(IsLanguageSupported(profile, &id));
+  EXPECT_EQ(id, 0x040A);
+  id = 0x0404;  // an exact entry wins over one of the same primary language
+  EXPECT_TRUE(IsLanguageSupported(profile, &id));
+  EXPECT_EQ(id, 0x0404);
+  id = 0x0407;
+  EXPECT_FALSE(IsLanguageSupported(profile, &id));
+
+  WORD language = 0;
+  WORD org = 0;
+  ResolveLanguage(profile, 0x0C04, &language, &org);  // Hong Kong maps to traditional Chinese
+  EXPECT_EQ(language, 0x0404);
+  EXPECT_EQ(org, 0x0404);  // unmapped 0x0C04 is supported by primary language: first listed Chinese
+  ResolveLanguage(profile, 0x0407, &language, &org);
+  EXPECT_EQ(language, kEnglish);
+  EXPECT_EQ(org, kEnglish);
+
+  EXPECT_EQ(LanguageAttribute(profile, "LANGUAGE_ABBR", 0x040A), "ES");
+  EXPECT_EQ(LanguageAttribute(profile, "LANGUAGE_DIR", 0x040A), "spanish");
+  EXPECT_EQ(LanguageAttribute(profile, "LANGUAGE_DIR", 0x0404), "CT");
+}
+
+}  // namespace
