@@ -1,0 +1,282 @@
+#include "app/InstallerApp.h"
+
+#include "app/CommandLine.h"
+#include "app/StartSection.h"
+#include "app/SystemUtil.h"
+#include "app/UserMessage.h"
+#include "profile/Registry.h"
+#include "profile/TextUtil.h"
+#include "wizard/SystemRequirement.h"
+
+#include <commctrl.h>
+
+
+namespace {
+
+CInstallerApp* g_app = nullptr;
+
+bool WatchersAllowed(const OsIdentity& os) {
+  // Windows 95 and NT 3 and 4 have no new-hardware dialogs to watch.
+  return !(os.id == 3 || os.id == 4 || os.id == 11 || os.id == 12);
+}
+
+}  // namespace
+
+CInstallerApp* GetApp() { return g_app; }
+
+CInstallerApp::CInstallerApp() : m_log(CInstallEnv::kDefaultProgramName), m_env(m_log) { g_app = this; }
+
+CInstallerApp::~CInstallerApp() {
+  StopPnPWatchers();
+  if (g_app == this) g_app = nullptr;
+}
+
+std::string CInstallerApp::InstanceName() const { return m_env.ProgramName() + " Installer Program"; }
+
+bool CInstallerApp::InitInstance() {
+  const bool started = StartUp();
+  if (!started) SetExitCode(kExitFailure);
+  return started;
+}
+
+bool CInstallerApp::StartUp() {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  char richEdit[MAX_PATH];
+  if (GetSystemDirectoryA(richEdit, MAX_PATH - 16) > 0) {
+    lstrcatA(richEdit, "\\riched20.dll");
+    m_richEdit.reset(LoadLibraryA(richEdit));
+  }
+  m_backgroundShown = false;
+
+  // A silent run never shows a message box, from the very first step.
+  m_silent = CommandLineSilent(SplitCommandLine(CommandLine().c_str()));
+  SetSilentMessages(m_silent, &m_log);
+
+  if (!m_env.Initialize([this] { m_externals.Load(m_env, m_log); })) {
+    m_log.Write("Initilize global variable fail");
+    return false;
+  }
+  SetMessageRightAlign(m_env.Options().rightAlign);
+
+  if (!SingleInstanceTest()) {
+    m_log.Write("There is a previous running instance of this application, so it is terminated.");
+    return false;
+  }
+
+  const OsIdentity& os = m_env.Os();
+  if (m_env.Options().deviceInstall && !IsWin9xFamily(os) && !IsAdministrator()) {
+    std::string message;
+    if (m_env.DataProfile().GetString("SYSTEM_REQUIREMENT", "MSG_IS_NOT_ADMIN", message)) {
+      ShowUserMessage(nullptr, message.c_str(), m_env.ProgramName().c_str(), MB_OK | MB_ICONSTOP);
+      return false;
+    }
+  }
+
+  m_setupMode = ParseCommandLine(CommandLine().c_str());
+
+  if (m_setupMode == 1) {
+    char destination[CRegistry::kMaxString] = {};
+    if (CRegistry::GetValue(m_env.InstalledKey().c_str(), "Dest_Dir", destination, HKEY_LOCAL_MACHINE) !=
+        ERROR_SUCCESS) {
+      CSystemRequirement requirement(m_env, m_externals);
+      if (!requirement.Check(m_env.Options().usbOnly)) {
+        m_log.Write("This system could not satisfy the installer Minimum Requirement!");
+        return false;
+      }
+    }
+  }
+
+  if (m_silent) {
+    char destination[CRegistry::kMaxString] = {};
+    if (CRegistry::GetValue(m_env.InstalledKey().c_str(), "Dest_Dir", destination, HKEY_LOCAL_MACHINE) ==
+        ERROR_SUCCESS)
+      m_env.SetDestination(destination);
+    bool done = false;
+    if (m_setupMode == 1) done = RunSilentInstall(false);
+    else if (m_setupMode == 2) done = RunSilentUninstall();
+    else if (m_setupMode == 3) done = RunSilentInstall(true);
+    SetExitCode(done ? kExitSuccess : kExitFailure);
+    return false;
+  }
+
+  if (!CreateWizardWindow()) {
+    ReleaseMutex();
+    return false;
+  }
+  // The wizard's own start-up steps continue here once it exists.
+  m_ready = true;
+  return true;
+}
+
+bool CInstallerApp::SingleInstanceTest() {
+  const std::string name = InstanceName();
+  SetLastError(0);
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name.c_str());
+  const DWORD error = GetLastError();
+  if (mutex != nullptr && error == 0) {
+    m_mutex.reset(mutex);
+    return true;
+  }
+  // Not ours to own: let it go instead of keeping a handle nobody uses.
+  if (mutex != nullptr) CloseHandle(mutex);
+  if (error != ERROR_ALREADY_EXISTS) return true;
+  HWND running = FindWindowA(name.c_str(), nullptr);
+  if (running == nullptr) return false;
+  SendMessageA(running, WM_USER_ACTIVATE, 0, 0);
+  return true;
+}
+
+int CInstallerApp::ParseCommandLine(const char* text) {
+  m_log.Write("Parameter : %s", text != nullptr ? text : "");
+  for (const CommandSwitch& s : SplitCommandLine(text)) {
+    switch (s.letter) {
+      case 'A':
+        m_env.SetDestination(s.value.c_str());
+        break;
+      case 'L':
+        m_env.SetLanguage(static_cast<WORD>(StringToDword(s.value.c_str())), false);
+        break;
+      case 'P':
+        m_env.SetPort(s.value.c_str());
+        m_env.SetCommandLinePort(true);
+        break;
+      case 'S':
+        m_silent = true;
+        break;
+      default:
+        break;
+    }
+  }
+  return CommandLineMode(SplitCommandLine(text));
+}
+
+int CInstallerApp::ChooseStartSection(int mode) {
+  // The item list tells about an earlier installation once it exists.
+  const bool previousInstallation = false;
+  const bool fromMedium = GetDriveClass(nullptr) == 3;
+  const int result = ::ChooseStartSection(m_env, mode, previousInstallation, fromMedium, m_startSection);
+  if (result != 0) m_setupMode = result;
+  return result;
+}
+
+void CInstallerApp::WriteRunValues(bool withIdentity) {
+  if (m_env.Options().mainOnly) return;
+  const char* key = m_env.InstallingKey().c_str();
+  if (withIdentity) {
+    CRegistry::SetValue(key, "MFG", m_env.Manufacturer().c_str(), HKEY_LOCAL_MACHINE);
+    CRegistry::SetValue(key, "MDL", m_env.Model().c_str(), HKEY_LOCAL_MACHINE);
+    CRegistry::SetValue(key, "VIDPID", m_env.VidPid().c_str(), HKEY_LOCAL_MACHINE);
+    CRegistry::SetValue(key, "Printer_Port", m_env.VidPid().c_str(), HKEY_LOCAL_MACHINE);
+    CRegistry::SetValue(key, "Program_Name", m_env.ProgramName().c_str(), HKEY_LOCAL_MACHINE);
+  }
+  CRegistry::SetValue(key, "LangCode", static_cast<DWORD>(m_env.LanguageId()), HKEY_LOCAL_MACHINE);
+  CRegistry::SetValue(key, "LangAbbr", m_env.LanguageAbbr().c_str(), HKEY_LOCAL_MACHINE);
+  CRegistry::SetValue(key, "Dest_Dir", m_env.Destination().c_str(), HKEY_LOCAL_MACHINE);
+  CRegistry::SetValue(key, "Win_Dir", m_env.WindowsDirectory().c_str(), HKEY_LOCAL_MACHINE);
+  CRegistry::SetValue(key, "Temp_Dir", m_env.TempDirectory().c_str(), HKEY_LOCAL_MACHINE);
+  CRegistry::SetValue(key, "STR_FILE", m_env.StringFile().c_str(), HKEY_LOCAL_MACHINE);
+  const int family = m_env.Os().family;
+  CRegistry::SetValue(key, "OS_Ver", static_cast<DWORD>(family == 10 ? 1 : family == 15 ? 2 : 3), HKEY_LOCAL_MACHINE);
+}
+
+bool CInstallerApp::StartCompressPnP() {
+  if (!WatchersAllowed(m_env.Os())) return true;
+  DWORD error = 0;
+  if (!m_compressPnP.Start([this] { m_externals.RemoveHardwareWizardDialog(); }, &error)) {
+    m_log.WriteError(error, "Create Compress PnP Thread error!!");
+    return false;
+  }
+  return true;
+}
+
+bool CInstallerApp::StartActivePnP() {
+  if (!WatchersAllowed(m_env.Os())) return true;
+  DWORD error = 0;
+  if (!m_activePnP.Start([this] { m_externals.MySetForegroundNHWdDialog(); }, &error)) {
+    m_log.WriteError(error, "Create Active PnP Thread error!!");
+    return false;
+  }
+  return true;
+}
+
+void CInstallerApp::StopPnPWatchers() {
+  m_compressPnP.Stop();
+  m_activePnP.Stop();
+}
+
+std::string CInstallerApp::RunPreinstaller(HWND window) {
+  const std::string command = "/P " + m_env.DataFile() + " /S " + m_env.SourceDirectory() + " /D " +
+                              m_env.Destination() + " /R " + m_env.InstallingHistoryKey() + " /L " +
+                              m_env.LanguageDir() + " /A " + m_env.LanguageAbbr();
+  m_log.Write("Call Pre-Installer : Command ==> %s", command.c_str());
+  struct Job {
+    CExternalFnt* externals;
+    const char* command;
+    HWND window;
+  } job{&m_externals, command.c_str(), window};
+  LPTHREAD_START_ROUTINE body = [](void* context) WINAPI -> DWORD {
+    auto* work = static_cast<Job*>(context);
+    work->externals->Preinstall(work->command, work->window);
+    return 0;
+  };
+  DWORD id = 0;
+  UniqueHandle thread(CreateThread(nullptr, 0, body, &job, 0, &id));
+  if (!thread) {
+    m_log.WriteError(GetLastError(), "Create Pre-Installer Thread error!!");
+    return command;
+  }
+  // Keep the windows alive while the pre-installer works.
+  while (WaitForSingleObject(thread.get(), 100) == WAIT_TIMEOUT) PumpMessages();
+  return command;
+}
+
+bool CInstallerApp::RunSilentInstall(bool reinstall) {
+  m_log.Write("Silent %s needs the item list and the command interpreter, which this build does not have yet: "
+              "the run ends here.",
+              reinstall ? "reinstallation" : "installation");
+  return false;
+}
+
+bool CInstallerApp::RunSilentUninstall() {
+  m_log.Write("Silent uninstallation needs the item list and the command interpreter, which this build does not "
+              "have yet: the run ends here.");
+  return false;
+}
+
+bool CInstallerApp::CreateWizardWindow() {
+  m_log.Write("The wizard window is not available in this build yet: the run ends here.");
+  m_wizardCreated = false;
+  return false;
+}
+
+bool CInstallerApp::OnIdle(long count) {
+  if (m_ready && !m_started && m_wizardWindow != nullptr) {
+    m_log.Write("Start installation");
+    PostMessageA(m_wizardWindow, WM_USER_START, 1, 0);
+    m_started = true;
+  }
+  return CWinApp::OnIdle(count);
+}
+
+void CInstallerApp::ReleaseMutex() {
+  if (m_mutex) {
+    ::ReleaseMutex(m_mutex.get());
+    m_mutex.reset();
+  }
+}
+
+int CInstallerApp::ExitInstance() {
+  m_log.Write("End of installation");
+  if (m_wizardWindow != nullptr && m_wizardCreated) {
+    DestroyWindow(m_wizardWindow);
+    m_wizardWindow = nullptr;
+  }
+  ReleaseMutex();
+  if (m_env.Options().deviceInstall) StopPnPWatchers();
+  // The watchers must have made their last call before the libraries go.
+  m_compressPnP.Join();
+  m_activePnP.Join();
+  m_externals.Unload();
+  return CWinApp::ExitInstance();
+}

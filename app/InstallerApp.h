@@ -1,0 +1,95 @@
+// CInstallerApp: the program's application object.
+//
+// Owns the log, the installation environment and the helper-library table
+// for the whole run. Start-up decides in a fixed order whether the run may
+// proceed (environment, single instance, administrator rights, minimum
+// requirements), which setup mode it has and whether it is silent; exit
+// tears down in a fixed order. Steps that need the wizard, the item list or
+// the command interpreter sit behind the functions named for them.
+#pragma once
+
+#include "app/InstallEnv.h"
+#include "app/Log.h"
+#include "app/PnPWatcher.h"
+#include "app/WinApp.h"
+#include "app/Win32Holders.h"
+#include "printer/ExternalFnt.h"
+
+#include <string>
+
+// Private messages between the program's windows.
+constexpr UINT WM_USER_ACTIVATE = 0x802;
+constexpr UINT WM_USER_START = 0x803;
+
+// Exit codes of setup.exe.
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+
+class CInstallerApp : public CWinApp {
+ public:
+  CInstallerApp();
+  ~CInstallerApp() override;
+
+  CLog& Log() { return m_log; }
+  CInstallEnv& Env() { return m_env; }
+  CExternalFnt& Externals() { return m_externals; }
+  int SetupMode() const { return m_setupMode; }
+  bool IsSilent() const { return m_silent; }
+  const std::string& StartSection() const { return m_startSection; }
+
+  // "%s Installer Program" of the program name: the mutex and the wizard's
+  // window class.
+  std::string InstanceName() const;
+  // Creates the single-instance mutex; false when another instance is
+  // starting (the mutex exists but no wizard window yet). A running
+  // wizard is brought to the front.
+  bool SingleInstanceTest();
+  // Applies the command-line switches in order; returns the setup mode.
+  int ParseCommandLine(const char* text);
+  // Start-section choice for a mode; the final mode, 0 when none exists.
+  int ChooseStartSection(int mode);
+  // MFG, MDL, VIDPID, Printer_Port and Program_Name (withIdentity), then
+  // LangCode, LangAbbr, Dest_Dir, Win_Dir, Temp_Dir, STR_FILE and OS_Ver.
+  void WriteRunValues(bool withIdentity);
+  // The two Plug and Play watchers; not started on Windows 95 and NT 3/4.
+  bool StartCompressPnP();
+  bool StartActivePnP();
+  void StopPnPWatchers();
+  // The pre-installer on a worker thread, with messages dispatched while
+  // it runs; the command text it was given.
+  std::string RunPreinstaller(HWND window);
+
+  // Completed by the parts that build the wizard, the item list and the
+  // command interpreter; until then they log what is missing and fail.
+  bool RunSilentInstall(bool reinstall);
+  bool RunSilentUninstall();
+  bool CreateWizardWindow();
+
+ protected:
+  bool InitInstance() override;
+  bool OnIdle(long count) override;
+  int ExitInstance() override;
+
+ private:
+  bool StartUp();
+  void ReleaseMutex();
+
+  CLog m_log;
+  CInstallEnv m_env;
+  CExternalFnt m_externals;
+  UniqueHandle m_mutex;
+  UniqueLibrary m_richEdit;
+  CPnPWatcher m_compressPnP;
+  CPnPWatcher m_activePnP;
+  int m_setupMode = 1;
+  bool m_silent = false;
+  bool m_ready = false;
+  bool m_started = false;
+  bool m_wizardCreated = false;
+  bool m_backgroundShown = false;
+  HWND m_wizardWindow = nullptr;
+  std::string m_startSection;
+};
+
+// The one application object of the run.
+CInstallerApp* GetApp();
