@@ -2,15 +2,19 @@
 # Checks that a program of ours is a 32-bit Windows GUI program that imports
 # only system DLLs and none of the kernel functions newer than Windows 2000
 # that toolchains are known to pull in.
-# Usage: check-imports.sh OBJDUMP PROGRAM
+# Usage: check-imports.sh OBJDUMP PROGRAM [dll]
+# With "dll" the file is a library: its subsystem is not checked.
 set -eu
 objdump=$1
 program=$2
+kind=${3:-program}
 dump=$("$objdump" -p "$program")
 fail=0
 
 echo "$dump" | grep -q 'file format pei-i386' || { echo "FAIL: $program is not a PE32 (i386) file"; fail=1; }
-echo "$dump" | grep -Eq '^Subsystem[[:space:]]+00000002' || { echo "FAIL: $program is not a GUI-subsystem program"; fail=1; }
+if [ "$kind" != dll ]; then
+  echo "$dump" | grep -Eq '^Subsystem[[:space:]]+00000002' || { echo "FAIL: $program is not a GUI-subsystem program"; fail=1; }
+fi
 
 allowed='^(KERNEL32|USER32|GDI32|ADVAPI32|SHELL32|COMCTL32|COMDLG32|OLE32|OLEAUT32|msvcrt|VERSION|WINSPOOL|SHLWAPI|MPR|NETAPI32|SETUPAPI|MSIMG32|RICHED20|WS2_32|IPHLPAPI|CFGMGR32|UXTHEME)\.(dll|DRV)$'
 for dll in $(echo "$dump" | awk '/DLL Name:/ {print $3}'); do
@@ -30,5 +34,5 @@ if [ -n "$bad" ]; then
   fail=1
 fi
 
-[ $fail -eq 0 ] && echo "OK: $program is a PE32 GUI program importing system DLLs only"
+[ $fail -eq 0 ] && echo "OK: $program is a PE32 $kind importing system DLLs only"
 exit $fail

@@ -1,0 +1,186 @@
+// The family's helper libraries as setup.exe uses them: loaded from the
+// build tree, called with item and shortcut records of the test's own.
+#include "helpers/HelperApi.h"
+
+#include "profile/Registry.h"
+#include "support/TestSupport.h"
+
+#include <shlobj.h>
+
+#include <string>
+
+using testing_support::TempDir;
+using testing_support::TestKey;
+
+namespace {
+
+std::string HelperPath(const char* name) {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string text(path);
+  text = text.substr(0, text.find_last_of('\\'));  // tests\bin
+  text = text.substr(0, text.find_last_of('\\'));  // tests
+  text = text.substr(0, text.find_last_of('\\'));  // the build tree
+  return text + "\\helpers\\" + name;
+}
+
+class HelperLibrary {
+ public:
+  explicit HelperLibrary(const char* name) : m_module(LoadLibraryA(HelperPath(name).c_str())) {}
+  ~HelperLibrary() {
+    if (m_module != nullptr) FreeLibrary(m_module);
+  }
+  template <typename Function>
+  Function Get(const char* name) const {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(m_module, name)));
+  }
+  bool Loaded() const { return m_module != nullptr; }
+
+ private:
+  HMODULE m_module;
+};
+
+class InstallerLibraryTest : public ::testing::Test {
+ protected:
+  InstallerLibraryTest() : keys(HKEY_LOCAL_MACHINE), library("Hvrun.dll") {}
+  void SetUp() override {
+    ASSERT_TRUE(library.Loaded()) << HelperPath("Hvrun.dll");
+    install = library.Get<PFN_MyInstall>("MyInstall");
+    ASSERT_NE(install, nullptr);
+  }
+  std::string Program() const { return keys.Path(); }
+  std::string Item() const { return keys.Path("Items\\Tool"); }
+  void Set(const char* name, const std::string& text) {
+    ASSERT_EQ(CRegistry::SetValue(Item().c_str(), name, text.c_str(), HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  }
+  void SetNumber(const std::string& key, const char* name, DWORD number) {
+    ASSERT_EQ(CRegistry::SetValue(key.c_str(), name, number, HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  }
+  // A command that writes a marker file and ends with the given code.
+  std::string Command(const std::string& marker, int code) const {
+    return "/c echo done>\"" + marker + "\" & exit " + std::to_string(code);
+  }
+
+  TestKey keys;
+  TempDir dir;
+  HelperLibrary library;
+  PFN_MyInstall install = nullptr;
+};
+
+TEST_F(InstallerLibraryTest, RunsTheCommandOfTheModeAndWaitsForIt) {
+  const std::string installed = dir.File("installed.txt");
+  const std::string removed = dir.File("removed.txt");
+  Set("InstCmd", "cmd.exe");
+  Set("InstParam", Command(installed, 3));
+  Set("UninstCmd", "cmd.exe");
+  Set("UninstParam", Command(removed, 0));
+  Set("WaitFile", installed);
+  SetNumber(Item(), "Success_Return", 3);
+
+  SetNumber(Program(), "Setup_Type", 1);
+  EXPECT_EQ(install(nullptr, Program().c_str(), Item().c_str(), 0), 1);
+  EXPECT_TRUE(testing_support::FileExists(installed));
+  EXPECT_FALSE(testing_support::FileExists(removed));
+
+  // Uninstall mode runs the uninstall command; its exit code 0 is not the 3 asked for.
+  SetNumber(Program(), "Setup_Type", 2);
+  EXPECT_EQ(install(nullptr, Program().c_str(), Item().c_str(), 1), 0);
+  EXPECT_TRUE(testing_support::FileExists(removed));
+}
+
+TEST_F(InstallerLibraryTest, WaitsForTheRegistryValueToAppear) {
+  const std::string marker = dir.File("m.txt");
+  const std::string valueKey = keys.Path("Written");
+  Set("InstCmd", "cmd.exe");
+  // The command writes the value the item waits for (REG is Wine's reg.exe).
+  Set("InstParam", "/c reg add \"HKLM\\" + valueKey + "\" /v Ready /t REG_SZ /d yes /f /reg:32");
+  Set("WaitRegKey", "HKEY_LOCAL_MACHINE\\" + valueKey);
+  Set("WaitRegValue", "Ready");
+  Set("WaitRegStrData", "YES");
+  SetNumber(Program(), "Setup_Type", 1);
+  EXPECT_EQ(install(nullptr, Program().c_str(), Item().c_str(), 0), 1);
+  char text[16] = {};
+  EXPECT_EQ(CRegistry::GetValue(valueKey.c_str(), "Ready", text, HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+}
+
+TEST_F(InstallerLibraryTest, NothingToRunIsNotDone) {
+  SetNumber(Program(), "Setup_Type", 1);
+  Set("UninstCmd", "cmd.exe");
+  EXPECT_EQ(install(nullptr, Program().c_str(), Item().c_str(), 0), 0);
+  Set("InstCmd", dir.File("no-such-program.exe"));
+  EXPECT_EQ(install(nullptr, Program().c_str(), Item().c_str(), 0), 0);
+  EXPECT_EQ(install(nullptr, Program().c_str(), "", 0), 0);
+}
+
+TEST_F(InstallerLibraryTest, CreatesTheShortcutOfARecord) {
+  auto create = library.Get<PFN_MyCreateShortCut>("MyCreateShortCut");
+  ASSERT_NE(create, nullptr);
+  const std::string record = keys.Path("Shortcut\\Manual");
+  const std::string name = "Halvorn Test Manual " + std::to_string(GetCurrentProcessId());
+  ASSERT_EQ(CRegistry::SetValue(record.c_str(), "Name", name.c_str(), HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue(record.c_str(), "Target", dir.Write("manual.txt", "read me").c_str(),
+                                HKEY_LOCAL_MACHINE),
+            ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue(record.c_str(), "Group", 1u, HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  EXPECT_NE(create(nullptr, Program().c_str(), record.c_str()), 0);
+
+  char desktop[MAX_PATH] = {};
+  ASSERT_TRUE(SHGetSpecialFolderPathA(nullptr, desktop, CSIDL_COMMON_DESKTOPDIRECTORY, FALSE));
+  const std::string link = std::string(desktop) + "\\" + name + ".lnk";
+  EXPECT_TRUE(testing_support::FileExists(link)) << link;
+  DeleteFileA(link.c_str());
+  EXPECT_EQ(create(nullptr, Program().c_str(), keys.Path("Shortcut\\Missing").c_str()), 0);
+}
+
+TEST(PreinstallerLibraryTest, PreparesTheDestinationAndRecordsIt) {
+  TestKey keys(HKEY_LOCAL_MACHINE);
+  TempDir dir;
+  HelperLibrary library("HVpre.dll");
+  ASSERT_TRUE(library.Loaded());
+  auto preinstall = library.Get<PFN_Preinstall>("Preinstall");
+  ASSERT_NE(preinstall, nullptr);
+  const std::string data = dir.Write("setup.dat", "[PROGRAM_INFO]\r\n");
+  const std::string destination = dir.File("Program Files\\Halvorn Test");
+  const std::string history = keys.Path("Installing\\InstHistory");
+  const std::string command = "/P " + data + " /S " + dir.Path() + " /D " + destination + " /R " + history +
+                              " /L English /A EN";
+  EXPECT_EQ(preinstall(command.c_str(), nullptr), 0);
+  EXPECT_TRUE(testing_support::FileExists(destination));
+  DWORD count = 0;
+  EXPECT_EQ(CRegistry::GetValue(history.c_str(), "NumOfDirs", &count, HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  EXPECT_EQ(count, 2u);
+
+  const std::string missing = "/P " + dir.File("none.dat") + " /S " + dir.Path() + " /D " + destination;
+  EXPECT_EQ(preinstall(missing.c_str(), nullptr), ERROR_FILE_NOT_FOUND);
+  const std::string noSource = "/P " + data + " /S " + dir.File("nowhere") + " /D " + destination;
+  EXPECT_EQ(preinstall(noSource.c_str(), nullptr), ERROR_PATH_NOT_FOUND);
+}
+
+TEST(UtilityLibraryTest, DiskSpaceDevicesAndSavedKeys) {
+  HelperLibrary library("Hvutil.dll");
+  ASSERT_TRUE(library.Loaded());
+  auto freeSpace = library.Get<PFN_GetDiskFreeSpaceHV>("GetDiskFreeSpaceHV");
+  ASSERT_NE(freeSpace, nullptr);
+  EXPECT_GT(freeSpace("C:\\Windows"), 0u);
+  EXPECT_GT(freeSpace(""), 0u);
+
+  auto devicePort = library.Get<PFN_GetDevicePort>("GetDevicePort");
+  ASSERT_NE(devicePort, nullptr);
+  char ports[kHelperPortBuffer];
+  DWORD count = 99;
+  // No printer of this model is connected here.
+  EXPECT_NE(devicePort("Halvorn", "LaserLine 420", "VID_2E5A&PID_0420", ports, &count), TRUE);
+  EXPECT_EQ(count, 0u);
+  EXPECT_FALSE(library.Get<PFN_PreventPnP>("StartPreventPnP")("HalvornLaserLine 420"));
+
+  TestKey keys(HKEY_LOCAL_MACHINE);
+  TempDir dir;
+  ASSERT_EQ(CRegistry::SetValue(keys.Path().c_str(), "Kept", "yes", HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  auto save = library.Get<PFN_SaveFile>("SaveFile");
+  ASSERT_NE(save, nullptr);
+  EXPECT_NE(save(dir.File("saved.reg").c_str(), keys.Path().c_str(), 0), 0);
+  EXPECT_NE(testing_support::ReadFileBytes(dir.File("saved.reg")).find("\"Kept\"=\"yes\""), std::string::npos);
+  EXPECT_EQ(save(dir.File("saved.reg").c_str(), keys.Path().c_str(), 0), 0);  // never over an existing file
+}
+
+}  // namespace
