@@ -25,7 +25,7 @@ TempDir::TempDir() {
   GetTempPathA(MAX_PATH, temp);
   static int serial = 0;
   char name[MAX_PATH];
-  std::snprintf(name, sizeof name, "%shalvorn-test-%lu-%d", temp, GetCurrentProcessId(), ++serial);
+  std::snprintf(name, sizeof name, "%shalvorn_test_%lu_%d", temp, GetCurrentProcessId(), ++serial);
   m_path = name;
   RemoveTree(m_path);
   CreateDirectoryA(m_path.c_str(), nullptr);

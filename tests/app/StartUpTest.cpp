@@ -1,0 +1,312 @@
+// Start-up pieces of the application object: the command line, the start
+// section, the single instance, the run values, the watcher threads, the
+// pre-installer and the minimum requirements.
+#include "app/CommandLine.h"
+#include "app/InstallerApp.h"
+#include "app/StartSection.h"
+#include "app/UserMessage.h"
+#include "profile/Registry.h"
+#include "support/TestMedium.h"
+#include "wizard/SystemRequirement.h"
+
+#include <atomic>
+
+using testing_support::Medium;
+using testing_support::ReadFileBytes;
+using testing_support::TestKey;
+
+namespace {
+
+std::string BuildTreeFile(const char* relative) {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string text(path);
+  for (int up = 0; up < 3; ++up) text = text.substr(0, text.find_last_of('\\'));  // exe, bin, tests
+  return text + "\\" + relative;
+}
+
+TEST(CommandLineTest, SwitchesModesAndValues) {
+  struct Case {
+    const char* line;
+    int mode;
+    bool silent;
+    const char* values;  // "letter=value;" for each switch in order
+  };
+  const Case cases[] = {
+      {"", 1, false, ""},
+      {"/U /S", 2, true, "U=;S=;"},
+      {"-A C:\\My-Dir", 6, false, "A=C:\\My;D=ir;"},
+      {"/P 10.1.2.3", 1, false, "P=10.1.2.3;"},
+      {"/P LPT1:", 1, false, "P=LPT1:;"},
+      {"/r /u", 2, false, "R=;U=;"},
+      {"/u /R", 3, false, "U=;R=;"},
+      {"/L 0x0407 /a \"C:\\Program Files\\X\"", 1, false, "L=0x0407;A=C:\\Program Files\\X;"},
+      {"/Z /Q value /s", 1, true, "S=;"},
+      {"/d", 6, false, "D=;"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<CommandSwitch> switches = SplitCommandLine(c.line);
+    std::string values;
+    for (const CommandSwitch& s : switches) values += std::string(1, s.letter) + "=" + s.value + ";";
+    EXPECT_EQ(values, c.values) << c.line;
+    EXPECT_EQ(CommandLineMode(switches), c.mode) << c.line;
+    EXPECT_EQ(CommandLineSilent(switches), c.silent) << c.line;
+  }
+  EXPECT_EQ(CommandLinePortName("10.1.2.3"), "IP_10.1.2.3");
+  EXPECT_EQ(CommandLinePortName("LPT1:"), "LPT1:");
+  EXPECT_EQ(CommandLinePortName(""), "");
+}
+
+class StartSectionTest : public ::testing::Test {
+ protected:
+  StartSectionTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
+  void TearDown() override {
+    env.reset();
+    log.reset();
+    SetCurrentDirectoryA("C:\\");
+  }
+  void Start(const std::string& config, const std::string& data = "") {
+    medium.Data(data);
+    const std::string path = medium.File("data\\rorevi.hvi");
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, config.data(), static_cast<DWORD>(config.size()), &written, nullptr);
+    CloseHandle(file);
+    log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
+    env = std::make_unique<CInstallEnv>(*log);
+    env->SetProgramFile(medium.File("setup.exe"));
+    ASSERT_TRUE(env->Initialize());
+  }
+  int Choose(int mode, bool previous, bool fromMedium) {
+    section.clear();
+    return ChooseStartSection(*env, mode, previous, fromMedium, section);
+  }
+  DWORD SetupType() const {
+    DWORD value = 0;
+    CRegistry::GetValue(key.Path("Installing").c_str(), "Setup_Type", &value, HKEY_LOCAL_MACHINE);
+    return value;
+  }
+
+  TestKey key;
+  Medium medium;
+  std::unique_ptr<CLog> log;
+  std::unique_ptr<CInstallEnv> env;
+  std::string section;
+};
+
+const char kAllStarts[] =
+    "[INSTALL_START_INFO]\r\n[UNINST_START_INFO]\r\n[REINST_START_INFO]\r\n[REINST_START_INFO_CD]\r\n"
+    "[REINST_START_INFO_LOCAL]\r\n[DELETEALL_START_INFO]\r\n";
+
+TEST_F(StartSectionTest, EveryModeFindsItsSection) {
+  Start(kAllStarts);
+  struct Case {
+    int mode;
+    bool fromMedium;
+    int result;
+    const char* section;
+  };
+  const Case cases[] = {
+      {1, false, 1, "INSTALL_START_INFO"},
+      {2, false, 2, "UNINST_START_INFO"},
+      {3, true, 5, "REINST_START_INFO_CD"},
+      {3, false, 5, "REINST_START_INFO_LOCAL"},
+      {6, false, 6, "DELETEALL_START_INFO"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Choose(c.mode, false, c.fromMedium), c.result) << c.mode;
+    EXPECT_EQ(section, c.section) << c.mode;
+    EXPECT_EQ(SetupType(), static_cast<DWORD>(c.result)) << c.mode;
+  }
+  EXPECT_NE(ReadFileBytes(log->GetPath()).find("Start Section is [DELETEALL_START_INFO]"), std::string::npos);
+}
+
+TEST_F(StartSectionTest, FallbacksWhenSectionsAreMissing) {
+  Start("[INSTALL_START_INFO]\r\n[REINST_START_INFO]\r\n");
+  EXPECT_EQ(Choose(2, false, false), 3);  // no uninstall section: the reinstall one
+  EXPECT_EQ(Choose(6, false, false), 3);
+  EXPECT_EQ(Choose(3, false, true), 3);
+}
+
+TEST_F(StartSectionTest, UninstallOffTheMediumOpensTheLocalReinstallPage) {
+  Start("[INSTALL_START_INFO]\r\n[REINST_START_INFO_LOCAL]\r\n[REINST_START_INFO_CD]\r\n");
+  EXPECT_EQ(Choose(2, false, false), 4);
+  EXPECT_EQ(section, "REINST_START_INFO_LOCAL");
+  EXPECT_EQ(Choose(2, false, true), 5);
+  EXPECT_EQ(section, "REINST_START_INFO_CD");
+}
+
+TEST_F(StartSectionTest, EarlierInstallationTurnsInstallIntoReinstallUnlessNetwork) {
+  ASSERT_EQ(CRegistry::SetValue(key.Path("Installed").c_str(), "LangCode", 0x409u, HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  Start(kAllStarts);
+  EXPECT_EQ(Choose(1, true, false), 5);
+  EXPECT_EQ(section, "REINST_START_INFO_LOCAL");
+  EXPECT_TRUE(env->InstalledBefore());
+  EXPECT_EQ(Choose(1, false, false), 1);  // no earlier installation reported
+}
+
+TEST_F(StartSectionTest, NetworkKeepsInstallAndPrefersItsVariant) {
+  ASSERT_EQ(CRegistry::SetValue(key.Path("Installed").c_str(), "LangCode", 0x409u, HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  Start(std::string(kAllStarts) + "[INSTALL_START_INFO.NETWORK]\r\n", "[OPTION]\r\nNETWORK = 1\r\n");
+  EXPECT_EQ(Choose(1, true, false), 1);
+  EXPECT_EQ(section, "INSTALL_START_INFO.NETWORK");
+}
+
+TEST_F(StartSectionTest, ZazeVariantOfTheInstallSection) {
+  Start("[INSTALL_START_INFO]\r\n[install_start_info.zaze]\r\n", "[OPTION]\r\nZAZE = 1\r\n");
+  EXPECT_EQ(Choose(1, false, false), 1);
+  EXPECT_EQ(section, "install_start_info.zaze");
+}
+
+TEST_F(StartSectionTest, NoStartSectionGivesZero) {
+  Start("[SOMETHING_ELSE]\r\n");
+  EXPECT_EQ(Choose(1, false, false), 0);
+  EXPECT_EQ(SetupType(), 0u);
+  EXPECT_NE(ReadFileBytes(log->GetPath()).find("Start Section is []"), std::string::npos);
+}
+
+class ApplicationTest : public ::testing::Test {
+ protected:
+  ApplicationTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
+  void TearDown() override { SetCurrentDirectoryA("C:\\"); }
+  bool Start(CInstallerApp& app, const std::string& data) {
+    medium.Data(data);
+    app.Env().SetProgramFile(medium.File("setup.exe"));
+    return app.Env().Initialize([&] { app.Externals().Load(app.Env(), app.Log()); });
+  }
+  std::string Installing(const char* name) const {
+    char text[CRegistry::kMaxString] = {};
+    return CRegistry::GetValue(key.Path("Installing").c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS
+               ? text
+               : "<none>";
+  }
+
+  TestKey key;
+  Medium medium;
+};
+
+std::atomic<int> g_activations{0};
+
+LRESULT CALLBACK CountingWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_USER_ACTIVATE) ++g_activations;
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(ApplicationTest, SingleInstance) {
+  CInstallerApp first;
+  ASSERT_TRUE(Start(first, ""));
+  const std::string name = first.InstanceName();
+  EXPECT_EQ(name, first.Env().ProgramName() + " Installer Program");
+  ASSERT_TRUE(first.SingleInstanceTest());
+
+  // A second start while the first is still starting (no wizard yet) ends.
+  CInstallerApp second;
+  ASSERT_TRUE(Start(second, ""));
+  EXPECT_FALSE(second.SingleInstanceTest());
+
+  // Once the first has its wizard window, the second brings it to the front.
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = CountingWindow;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = name.c_str();
+  ASSERT_NE(RegisterClassA(&windowClass), 0);
+  HWND wizard = CreateWindowA(name.c_str(), "wizard", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(wizard, nullptr);
+  g_activations = 0;
+  EXPECT_TRUE(second.SingleInstanceTest());
+  EXPECT_EQ(g_activations.load(), 1);
+  DestroyWindow(wizard);
+  UnregisterClassA(name.c_str(), GetModuleHandleA(nullptr));
+}
+
+TEST_F(ApplicationTest, RunValuesDescribeTheRun) {
+  CInstallerApp app;
+  ASSERT_TRUE(Start(app, ""));
+  app.WriteRunValues(true);
+  EXPECT_EQ(Installing("MFG"), "HalvornTests");
+  EXPECT_EQ(Installing("MDL"), "Model 7");
+  EXPECT_EQ(Installing("VIDPID"), "VID_1234&PID_5678");
+  EXPECT_EQ(Installing("Printer_Port"), "VID_1234&PID_5678");
+  EXPECT_EQ(Installing("Program_Name"), medium.Program());
+  EXPECT_EQ(Installing("LangAbbr"), "EN");
+  EXPECT_EQ(Installing("Dest_Dir"), medium.File("dest\\EN"));
+  EXPECT_EQ(Installing("STR_FILE"), medium.File("data\\String\\Lang_EN.str"));
+  EXPECT_EQ(Installing("Win_Dir"), app.Env().WindowsDirectory());
+  DWORD osVersion = 0;
+  EXPECT_EQ(CRegistry::GetValue(key.Path("Installing").c_str(), "OS_Ver", &osVersion, HKEY_LOCAL_MACHINE),
+            ERROR_SUCCESS);
+  EXPECT_EQ(osVersion, 3u);
+}
+
+TEST_F(ApplicationTest, CommandLineSwitchesReachTheEnvironment) {
+  CInstallerApp app;
+  ASSERT_TRUE(Start(app, "[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n"));
+  EXPECT_EQ(app.ParseCommandLine(("/A " + medium.File("chosen") + " /L 0x0407 /P FILE: /R").c_str()), 3);
+  EXPECT_EQ(app.Env().Destination(), medium.File("chosen"));
+  EXPECT_EQ(app.Env().LanguageAbbr(), "GR");
+  EXPECT_EQ(app.Env().Port(), "FILE:");
+  EXPECT_TRUE(app.Env().CommandLinePort());
+  const std::string text = ReadFileBytes(app.Log().GetPath());
+  EXPECT_NE(text.find("Parameter : /A " + medium.File("chosen")), std::string::npos);
+  EXPECT_NE(text.find("Set Port : FILE:"), std::string::npos);
+}
+
+TEST_F(ApplicationTest, WatchersCallOnceASecondUntilStopped) {
+  CPnPWatcher watcher;
+  std::atomic<int> calls{0};
+  ASSERT_TRUE(watcher.Start([&] { ++calls; }));
+  Sleep(1500);
+  watcher.Stop();
+  watcher.Join();
+  const int made = calls.load();
+  EXPECT_GE(made, 1);  // the first call comes at once
+  EXPECT_LE(made, 3);  // then one a second
+  Sleep(1100);
+  EXPECT_EQ(calls.load(), made);  // none after the join
+  EXPECT_FALSE(watcher.IsRunning());
+}
+
+TEST_F(ApplicationTest, PreinstallerRunsOnAWorkerWithTheRunsCommand) {
+  CInstallerApp app;
+  ASSERT_TRUE(Start(app, "[INSTALLER_FILE_INFO]\r\nPREINSTALLER_DLL = " + BuildTreeFile("helpers\\HVpre.dll") +
+                             "\r\nUTILITY_DLL = " + BuildTreeFile("helpers\\Hvutil.dll") + "\r\n"));
+  const std::string command = app.RunPreinstaller(nullptr);
+  EXPECT_EQ(command, "/P " + medium.File("setup.dat") + " /S " + medium.Dir() + " /D " + medium.File("dest\\EN") +
+                         " /R " + key.Path("Installing\\InstHistory") + " /L EN /A EN");
+  const std::string text = ReadFileBytes(app.Log().GetPath());
+  EXPECT_NE(text.find("Call Pre-Installer : Command ==> " + command), std::string::npos);
+  EXPECT_NE(text.find("Call Preinstall(" + command + ",0)"), std::string::npos);
+}
+
+TEST_F(ApplicationTest, MinimumRequirements) {
+  CInstallerApp app;
+  ASSERT_TRUE(Start(app, "[OS_DEFINE]\r\n0X00020601.64 = WIN7X64\r\n[INSTALLER_FILE_INFO]\r\nUTILITY_DLL = " +
+                             BuildTreeFile("helpers\\Hvutil.dll") + "\r\n"));
+  SetSilentMessages(true, &app.Log());  // messages go to the log here
+  {
+    CSystemRequirement none(app.Env(), app.Externals());
+    EXPECT_FALSE(none.HasSection());
+    EXPECT_TRUE(none.Check(true));
+  }
+  // A string file with requirements, read at the next language switch.
+  const std::string strings = medium.File("data\\String\\Lang_EN.str");
+  HANDLE file = CreateFileA(strings.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  const std::string text =
+      "[SYSTEM_REQUIREMENT]\r\nFREE_SPACE = 999999999\r\nUNSUPPORTED_OS = \"WIN98, win7x64 ,WINME\"\r\n"
+      "MSG_NO_FREE_SPACE = Free %s please\r\n";
+  DWORD written = 0;
+  WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(file);
+  app.Env().SetLanguage(0x0409, false);  // reloads the string file
+
+  CSystemRequirement requirement(app.Env(), app.Externals());
+  ASSERT_TRUE(requirement.HasSection());
+  EXPECT_FALSE(requirement.CheckPath("C:\\", false));
+  EXPECT_FALSE(requirement.Check(false));  // the free space fails first
+  const std::string log = ReadFileBytes(app.Log().GetPath());
+  EXPECT_NE(log.find("Free 999999999MB please"), std::string::npos);
+  SetSilentMessages(false, nullptr);
+}
+
+}  // namespace
