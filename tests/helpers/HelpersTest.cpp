@@ -132,6 +132,32 @@ TEST_F(InstallerLibraryTest, CreatesTheShortcutOfARecord) {
   EXPECT_EQ(create(nullptr, Program().c_str(), keys.Path("Shortcut\\Missing").c_str()), 0);
 }
 
+TEST_F(InstallerLibraryTest, SampleMonitorInstallsAndUninstallsItself) {
+  // The sample product's own installer, run as an item command.
+  const std::string destination = dir.File("LaserLine");
+  const std::string monitor = HelperPath("..\\sample-programs\\monsetup.exe");
+  ASSERT_TRUE(testing_support::FileExists(monitor)) << monitor;
+  Set("InstCmd", monitor);
+  Set("InstParam", "/install \"" + destination + "\"");
+  Set("UninstCmd", destination + "\\Monitor\\monsetup.exe");
+  Set("UninstParam", "/uninstall \"" + destination + "\"");
+  Set("WaitFile", destination + "\\Monitor\\hvmon.ini");
+  SetNumber(Item(), "Success_Return", 0);
+  const char* uninstallInfo = "Software\\Halvorn\\Halvorn Printer Installer Program\\UninstallInfo";
+
+  SetNumber(Program(), "Setup_Type", 1);
+  ASSERT_EQ(install(nullptr, Program().c_str(), Item().c_str(), 0), 1);
+  char command[CRegistry::kMaxString] = {};
+  EXPECT_EQ(CRegistry::GetValue(uninstallInfo, "StatusMonitor", command, HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  EXPECT_TRUE(testing_support::FileExists(destination + "\\Monitor\\monsetup.exe"));
+
+  SetNumber(Program(), "Setup_Type", 2);
+  EXPECT_EQ(install(nullptr, Program().c_str(), Item().c_str(), 1), 1);
+  EXPECT_NE(CRegistry::GetValue(uninstallInfo, "StatusMonitor", command, HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  EXPECT_FALSE(testing_support::FileExists(destination + "\\Monitor\\hvmon.ini"));
+  CRegistry::DeleteKey("Software\\Halvorn\\Halvorn Printer Installer Program", false, HKEY_LOCAL_MACHINE);
+}
+
 TEST(PreinstallerLibraryTest, PreparesTheDestinationAndRecordsIt) {
   TestKey keys(HKEY_LOCAL_MACHINE);
   TempDir dir;
