@@ -257,43 +257,34 @@ DWORD WaitWhilePending(SC_HANDLE service, DWORD pending, DWORD wanted, DWORD* st
   return status.dwCurrentState == wanted ? ERROR_SUCCESS : ERROR_SERVICE_REQUEST_TIMEOUT;
 }
 
+// Brings a service to the wanted state (running or stopped) and waits
+// while it is on its way there.
+DWORD ChangeServiceState(const char* name, bool start, DWORD* state) {
+  const DWORD wanted = start ? SERVICE_RUNNING : SERVICE_STOPPED;
+  UniqueService manager;
+  UniqueService service;
+  DWORD result = OpenService(name, manager, service);
+  if (result != ERROR_SUCCESS) return result;
+  SERVICE_STATUS status;
+  if (!QueryServiceStatus(service.get(), &status)) return GetLastError();
+  if (status.dwCurrentState == wanted) {
+    if (state != nullptr) *state = wanted;
+    return ERROR_SUCCESS;
+  }
+  const BOOL asked = start ? StartServiceA(service.get(), 0, nullptr)
+                           : ControlService(service.get(), SERVICE_CONTROL_STOP, &status);
+  if (!asked) {
+    result = GetLastError();
+    if (result != (start ? ERROR_SERVICE_ALREADY_RUNNING : ERROR_SERVICE_NOT_ACTIVE)) return result;
+  }
+  return WaitWhilePending(service.get(), start ? SERVICE_START_PENDING : SERVICE_STOP_PENDING, wanted, state);
+}
+
 }  // namespace
 
-DWORD StartServiceByName(const char* name, DWORD* state) {
-  UniqueService manager;
-  UniqueService service;
-  DWORD result = OpenService(name, manager, service);
-  if (result != ERROR_SUCCESS) return result;
-  SERVICE_STATUS status;
-  if (!QueryServiceStatus(service.get(), &status)) return GetLastError();
-  if (status.dwCurrentState == SERVICE_RUNNING) {
-    if (state != nullptr) *state = SERVICE_RUNNING;
-    return ERROR_SUCCESS;
-  }
-  if (!StartServiceA(service.get(), 0, nullptr)) {
-    result = GetLastError();
-    if (result != ERROR_SERVICE_ALREADY_RUNNING) return result;
-  }
-  return WaitWhilePending(service.get(), SERVICE_START_PENDING, SERVICE_RUNNING, state);
-}
+DWORD StartServiceByName(const char* name, DWORD* state) { return ChangeServiceState(name, true, state); }
 
-DWORD StopServiceByName(const char* name, DWORD* state) {
-  UniqueService manager;
-  UniqueService service;
-  DWORD result = OpenService(name, manager, service);
-  if (result != ERROR_SUCCESS) return result;
-  SERVICE_STATUS status;
-  if (!QueryServiceStatus(service.get(), &status)) return GetLastError();
-  if (status.dwCurrentState == SERVICE_STOPPED) {
-    if (state != nullptr) *state = SERVICE_STOPPED;
-    return ERROR_SUCCESS;
-  }
-  if (!ControlService(service.get(), SERVICE_CONTROL_STOP, &status)) {
-    result = GetLastError();
-    if (result != ERROR_SERVICE_NOT_ACTIVE) return result;
-  }
-  return WaitWhilePending(service.get(), SERVICE_STOP_PENDING, SERVICE_STOPPED, state);
-}
+DWORD StopServiceByName(const char* name, DWORD* state) { return ChangeServiceState(name, false, state); }
 
 DWORD QueryServiceByName(const char* name, DWORD* state) {
   if (state == nullptr) return ERROR_INVALID_PARAMETER;

@@ -22,8 +22,7 @@ namespace {
 std::string ProgramFileName() {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, path, MAX_PATH);
-  const char* slash = std::strrchr(path, '\\');
-  return slash != nullptr ? slash + 1 : path;
+  return std::string(path).substr(testing_support::TestProgramDirectory().size() + 1);
 }
 
 std::vector<std::string> Lines(const std::string& text) {

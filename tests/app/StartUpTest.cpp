@@ -12,18 +12,11 @@
 #include <atomic>
 
 using testing_support::Medium;
+using testing_support::BuildTreeFile;
 using testing_support::ReadFileBytes;
 using testing_support::TestKey;
 
 namespace {
-
-std::string BuildTreeFile(const char* relative) {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string text(path);
-  for (int up = 0; up < 3; ++up) text = text.substr(0, text.find_last_of('\\'));  // exe, bin, tests
-  return text + "\\" + relative;
-}
 
 TEST(CommandLineTest, SwitchesModesAndValues) {
   struct Case {

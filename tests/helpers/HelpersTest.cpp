@@ -14,15 +14,7 @@ using testing_support::TestKey;
 
 namespace {
 
-std::string HelperPath(const char* name) {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string text(path);
-  text = text.substr(0, text.find_last_of('\\'));  // tests\bin
-  text = text.substr(0, text.find_last_of('\\'));  // tests
-  text = text.substr(0, text.find_last_of('\\'));  // the build tree
-  return text + "\\helpers\\" + name;
-}
+std::string HelperPath(const char* name) { return testing_support::BuildTreeFile(std::string("helpers\\") + name); }
 
 class HelperLibrary {
  public:
@@ -135,7 +127,7 @@ TEST_F(InstallerLibraryTest, CreatesTheShortcutOfARecord) {
 TEST_F(InstallerLibraryTest, SampleMonitorInstallsAndUninstallsItself) {
   // The sample product's own installer, run as an item command.
   const std::string destination = dir.File("LaserLine");
-  const std::string monitor = HelperPath("..\\sample-programs\\monsetup.exe");
+  const std::string monitor = testing_support::BuildTreeFile("sample-programs\\monsetup.exe");
   ASSERT_TRUE(testing_support::FileExists(monitor)) << monitor;
   Set("InstCmd", monitor);
   Set("InstParam", "/install \"" + destination + "\"");

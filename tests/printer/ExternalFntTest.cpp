@@ -17,12 +17,7 @@ using testing_support::TestKey;
 
 namespace {
 
-std::string FaultyHelperPath() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string text(path);
-  return text.substr(0, text.find_last_of('\\')) + "\\faulty_helper.dll";
-}
+std::string FaultyHelperPath() { return testing_support::TestProgramDirectory() + "\\faulty_helper.dll"; }
 
 class ExternalFntTest : public ::testing::Test {
  protected:

@@ -47,6 +47,20 @@ std::string ReadFileBytes(const std::string& path) {
   return text.str();
 }
 
+std::string TestProgramDirectory() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string text(path);
+  return text.substr(0, text.find_last_of('\\'));
+}
+
+std::string BuildTreeFile(const std::string& relative) {
+  std::string tree = TestProgramDirectory();           // tests\bin
+  tree = tree.substr(0, tree.find_last_of('\\'));      // tests
+  tree = tree.substr(0, tree.find_last_of('\\'));      // the build tree
+  return tree + "\\" + relative;
+}
+
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void RemoveTree(const std::string& path) {

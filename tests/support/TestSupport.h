@@ -29,6 +29,10 @@ class TempDir {
 };
 
 std::string ReadFileBytes(const std::string& path);
+// The folder of the running test program, and a file of the build tree
+// ("helpers\\Hvrun.dll"): the test programs sit in tests\\bin of it.
+std::string TestProgramDirectory();
+std::string BuildTreeFile(const std::string& relative);
 bool FileExists(const std::string& path);
 void RemoveTree(const std::string& path);
 
