@@ -10,16 +10,13 @@
 
 #include "app/InstallEnv.h"
 #include "app/Log.h"
+#include "app/PrivateMessages.h"
 #include "app/PnPWatcher.h"
 #include "app/WinApp.h"
 #include "app/Win32Holders.h"
 #include "printer/ExternalFnt.h"
 
 #include <string>
-
-// Private messages between the program's windows.
-constexpr UINT WM_USER_ACTIVATE = 0x802;
-constexpr UINT WM_USER_START = 0x803;
 
 // Exit codes of setup.exe.
 constexpr int kExitSuccess = 0;

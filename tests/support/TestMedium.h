@@ -34,6 +34,9 @@ class Medium {
     m_dir.Write("setup.dat", text + more);
   }
 
+  // Replaces a file of the medium.
+  void Write(const std::string& name, const std::string& text) { m_dir.Write(name, text); }
+
   std::string Dir() const { return m_dir.Path(); }
   std::string File(const std::string& name) const { return m_dir.File(name); }
   std::string Program() const { return m_program; }

@@ -1,0 +1,370 @@
+#include "install/CmdOperator.h"
+
+#include "app/InstallEnv.h"
+#include "app/Log.h"
+#include "app/PrivateMessages.h"
+#include "app/SystemError.h"
+#include "app/WinApp.h"
+#include "fileops/InstallHistory.h"
+#include "printer/ExternalFnt.h"
+#include "profile/Mbcs.h"
+#include "profile/Registry.h"
+#include "profile/TextUtil.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr char kDefaultCancelMessage[] =
+    "Setup is not complete. If you quit the setup program now, the components you requested to add/remove will "
+    "not be installed/uninstalled.\r\nYou may run the setup program at a later time to complete the "
+    "operations.\r\nAre you sure you want to quit the setup?";
+
+void CopyField(char* field, const char* text) { mbcs::CopyCut(field, kCommandFieldSize, text, std::strlen(text)); }
+
+}  // namespace
+
+void MakeCommand(CMD_STRUCT& command, const char* type, const char* p1, const char* p2, const char* p3,
+                 const char* p4, const char* p5) {
+  std::memset(&command, 0, sizeof command);
+  const char* texts[6] = {type, p1, p2, p3, p4, p5};
+  char* fields[6] = {command.type, command.param1, command.param2, command.param3, command.param4, command.param5};
+  for (int i = 0; i < 6; ++i) {
+    if (texts[i] != nullptr) CopyField(fields[i], texts[i]);
+  }
+}
+
+// Shared with the wait thread: the wizard, the process and the flag.
+struct CCmdOperator::WaitInfo {
+  HWND wizard = nullptr;
+  HANDLE process = nullptr;
+  BYTE bringToFront = 0;
+};
+
+CCmdOperator::CCmdOperator(CInstallEnv& env, CExternalFnt& externals, CCommandHost& host, CMD_STRUCT& sharedBuffer)
+    : m_env(env), m_externals(externals), m_host(host), m_shared(sharedBuffer), m_wait(new WaitInfo) {}
+
+CCmdOperator::~CCmdOperator() {
+  // A program still being waited for is left running; its wait thread ends with it.
+  if (m_waitThread) WaitForSingleObject(m_waitThread.get(), 0);
+}
+
+void CCmdOperator::ReadCancelType() {
+  std::string text;
+  m_cancelType = CANCEL_RESUME_EXIT;
+  if (!m_env.ConfigProfile().GetString("DLG_COMMON", "CANCEL_TYPE", text, false)) return;
+  if (mbcs::EqualNoCase(text.c_str(), "OK_CANCEL")) m_cancelType = CANCEL_OK_CANCEL;
+  else if (mbcs::EqualNoCase(text.c_str(), "NULL")) m_cancelType = CANCEL_NULL;
+}
+
+bool CCmdOperator::CallCommand(const CMD_STRUCT* command) {
+  CWaitCursor wait;
+  CLog& log = m_env.Log();
+  if (command == nullptr) {
+    log.Write("Command Structure is invalid");
+    return false;
+  }
+  // The record may be the shared buffer that the next post overwrites.
+  std::unique_ptr<CMD_STRUCT> local(new CMD_STRUCT(*command));
+  local->type[kCommandFieldSize - 1] = '\0';
+  for (char* field : {local->param1, local->param2, local->param3, local->param4, local->param5})
+    field[kCommandFieldSize - 1] = '\0';
+  log.Write("Call Command : Type = %s, Param1=%s,Param2=%s,Param3=%s,Param4=%s,Param5=%s", local->type,
+            local->param1, local->param2, local->param3, local->param4, local->param5);
+  const CommandId id = FindCommand(local->type);
+  if (id == CT_UNKNOWN) return true;  // unknown types are accepted
+  return Dispatch(id, *local);
+}
+
+bool CCmdOperator::SendCommand(const char* type, const char* p1, const char* p2, const char* p3, const char* p4,
+                               const char* p5) {
+  if (type == nullptr || *type == '\0') return false;
+  std::unique_ptr<CMD_STRUCT> command(new CMD_STRUCT);
+  MakeCommand(*command, type, p1, p2, p3, p4, p5);
+  return CallCommand(command.get());
+}
+
+bool CCmdOperator::PostCommand(const char* type, const char* p1, const char* p2, const char* p3, const char* p4,
+                               const char* p5) {
+  MakeCommand(m_shared, type, p1, p2, p3, p4, p5);
+  HWND wizard = m_host.WizardWindow();
+  if (wizard == nullptr) return false;  // a silent run has no one to post to
+  return PostMessageA(wizard, WM_USER_COMMAND, 0, reinterpret_cast<LPARAM>(&m_shared)) != FALSE;
+}
+
+bool CCmdOperator::RunCommandLine(const char* line) {
+  if (line == nullptr) return false;
+  std::string text(line);
+  std::string type = text;
+  std::vector<std::string> parameters;
+  const size_t equals = text.find('=');
+  if (equals != std::string::npos) {
+    type = text.substr(0, equals);
+    const std::string rest = text.substr(equals + 1);
+    size_t pos = 0;
+    while (pos <= rest.size() && parameters.size() < 3) {
+      size_t comma = rest.find(',', pos);
+      if (comma == std::string::npos) comma = rest.size();
+      std::string token = rest.substr(pos, comma - pos);
+      TrimBlanks(token);
+      if (!token.empty()) parameters.push_back(token);
+      pos = comma + 1;
+    }
+  }
+  TrimBlanks(type);
+  parameters.resize(3);
+  std::unique_ptr<CMD_STRUCT> command(new CMD_STRUCT);
+  MakeCommand(*command, type.c_str(), parameters[0].c_str(), parameters[1].c_str(), parameters[2].c_str());
+  return CallCommand(command.get());
+}
+
+bool CCmdOperator::RunCommandSection(const char* section) {
+  if (section == nullptr || *section == '\0') return false;
+  std::vector<std::string> lines;
+  if (!m_env.ConfigProfile().SectionExists(section) || !m_env.ConfigProfile().GetAllKeys(section, lines)) {
+    if (!m_env.CommandProfile().GetAllKeys(section, lines)) return false;
+  }
+  for (const std::string& line : lines) {
+    if (!line.empty()) RunCommandLine(line.c_str());
+  }
+  return true;
+}
+
+HANDLE CCmdOperator::ExecuteFile(const CMD_STRUCT& command) {
+  const std::string program = m_env.ResolvePath(m_env.ExpandDefinedStrings(command.param1).c_str(), true);
+  if (program.empty()) return nullptr;
+  std::string directory = program;
+  TrimChars(directory, " \t\"");
+  const size_t slash = directory.find_last_of('\\');
+  directory = slash == std::string::npos ? std::string() : directory.substr(0, slash);
+  const std::string arguments = m_env.ExpandDefinedStrings(command.param2);
+
+  SHELLEXECUTEINFOA execute = {};
+  execute.cbSize = sizeof execute;
+  execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT;
+  execute.hwnd = m_host.WizardWindow();
+  execute.lpVerb = "open";
+  execute.lpFile = program.c_str();
+  execute.lpParameters = arguments.c_str();
+  execute.lpDirectory = directory.empty() ? nullptr : directory.c_str();
+  execute.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExA(&execute)) {
+    const DWORD error = GetLastError();
+    m_host.ShowMessage((program + "\r\n" + GetSystemErrorText(error)).c_str(), MB_OK | MB_ICONWARNING);
+    return nullptr;
+  }
+  return execute.hProcess;
+}
+
+bool CCmdOperator::IsWaiting() const {
+  return m_waitThread && WaitForSingleObject(m_waitThread.get(), 0) == WAIT_TIMEOUT;
+}
+
+void CCmdOperator::EnableWindows(bool enable) {
+  if (m_host.WizardWindow() != nullptr) EnableWindow(m_host.WizardWindow(), enable);
+  if (m_host.BackgroundWindow() != nullptr) EnableWindow(m_host.BackgroundWindow(), enable);
+}
+
+DWORD WINAPI CCmdOperator::WaitThread(void* context) {
+  auto* info = static_cast<WaitInfo*>(context);
+  HANDLE process = info->process;
+  WaitForSingleObject(process, INFINITE);
+  CloseHandle(process);
+  if (info->wizard != nullptr) SendMessageA(info->wizard, WM_USER_END_WAIT, info->bringToFront, 0);
+  return 0;
+}
+
+bool CCmdOperator::RunAndWait(const CMD_STRUCT& command, bool bringToFront) {
+  HANDLE process = ExecuteFile(command);
+  if (process == nullptr) return true;
+  HWND wizard = m_host.WizardWindow();
+  if (wizard == nullptr) {
+    // Silent: nobody to re-enable, so wait here.
+    WaitForSingleObject(process, INFINITE);
+    CloseHandle(process);
+    return true;
+  }
+  // The wizard window must have handled the previous wait's message by now.
+  if (m_waitThread) {
+    WaitForSingleObject(m_waitThread.get(), INFINITE);
+    m_waitThread.reset();
+  }
+  EnableWindows(false);
+  m_wait->wizard = wizard;
+  m_wait->process = process;
+  m_wait->bringToFront = bringToFront ? 1 : 0;
+  DWORD id = 0;
+  m_waitThread.reset(CreateThread(nullptr, 0, &CCmdOperator::WaitThread, m_wait.get(), 0, &id));
+  if (!m_waitThread) {
+    m_env.Log().WriteError(GetLastError(), "Create Wait Thread error!!");
+    CloseHandle(process);
+    EnableWindows(true);
+  }
+  return true;
+}
+
+bool CCmdOperator::OpenDocument(const CMD_STRUCT& command) {
+  const std::string document = m_env.ResolvePath(m_env.ExpandDefinedStrings(command.param1).c_str(), true);
+  if (document.empty()) return false;
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteA(m_host.WizardWindow(), "open", document.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result <= 32) m_env.Log().WriteError(static_cast<DWORD>(result), "Open %s", document.c_str());
+  return true;
+}
+
+bool CCmdOperator::OpenUrl(const char* address) {
+  auto logFailure = [this](INT_PTR code, const char* title) {
+    if (code == 0) m_env.Log().Write("The system is out of memory or resources.\r\n");
+    else if (code == SE_ERR_NOASSOC) m_env.Log().Write("There is no association for the specified file type.\r\n");
+    else m_env.Log().WriteError(static_cast<DWORD>(code), "%s", title);
+  };
+  INT_PTR result = reinterpret_cast<INT_PTR>(
+      ShellExecuteA(m_host.WizardWindow(), "open", "IEXPLORE.EXE", address, nullptr, SW_SHOWNORMAL));
+  if (result > 32) return true;
+  logFailure(result, "Open IEXPLORE.EXE");
+  result = reinterpret_cast<INT_PTR>(ShellExecuteA(m_host.WizardWindow(), "open", address, nullptr, nullptr,
+                                                   SW_SHOWNORMAL));
+  if (result > 32) return true;
+  logFailure(result, "Open");
+  return false;
+}
+
+bool CCmdOperator::OpenBrowse(const char* folder) {
+  std::string path = m_env.ResolvePath(m_env.ExpandDefinedStrings(folder).c_str(), false);
+  if (path.empty()) path = m_env.SourceDirectory().substr(0, 3);
+  if (path.empty() || path.back() != '\\') path += '\\';
+  m_env.Log().Write("Open Browse : %s", path.c_str());
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteA(m_host.WizardWindow(), "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  if (result <= 32) m_host.ShowMessage(GetSystemErrorText(GetLastError()).c_str(), MB_OK | MB_ICONWARNING);
+  return true;
+}
+
+bool CCmdOperator::Cancel() {
+  std::string text;
+  if (!m_env.ConfigProfile().GetString("CANCEL_DLG", "CANCEL_MSG", text)) text = kDefaultCancelMessage;
+  if (m_cancelType == CANCEL_NULL) return TerminateApp(true);
+  if (m_cancelType == CANCEL_OK_CANCEL) {
+    if (m_host.ShowMessage(text.c_str(), 0x34) == IDYES) TerminateApp(true);
+    return true;
+  }
+  // Resume / Exit: Exit answers 2.
+  if (m_host.ShowMessage(text.c_str(), 0x36) == 2) TerminateApp(true);
+  return true;
+}
+
+bool CCmdOperator::SetSetupType(const char* text) {
+  DWORD type = 0;
+  if (mbcs::EqualNoCase(text, "INSTALL")) type = 1;
+  else if (mbcs::EqualNoCase(text, "UNINST")) type = 2;
+  else if (mbcs::EqualNoCase(text, "REINST")) type = 3;
+  CRegistry::SetValue(m_env.InstallingKey().c_str(), "Setup_Type", type, HKEY_LOCAL_MACHINE);
+  return true;
+}
+
+bool CCmdOperator::ChangeLanguage(const char* id) {
+  m_env.SetLanguage(static_cast<WORD>(StringToDword(id)), true);
+  m_host.RefreshPages();
+  return true;
+}
+
+bool CCmdOperator::TerminateApp(bool /*cancelled*/) {
+  // Committing the history and removing an installation that does not
+  // count as installed need the item list; until it exists the run's
+  // records go with the Installing key.
+  CRegistry::DeleteKey(m_env.InstallingKey().c_str(), false, HKEY_LOCAL_MACHINE);
+  m_host.Quit();
+  return true;
+}
+
+bool CCmdOperator::PageRule(const char* choice) {
+  if (choice != nullptr && std::strlen(choice) >= 3 && mbcs::EqualNoCase(std::string(choice, 3).c_str(), "CT_"))
+    return RunCommandLine(choice);
+  return SendCommand("CT_OPEN_DLG", choice);
+}
+
+bool CCmdOperator::Dispatch(CommandId id, const CMD_STRUCT& command) {
+  HWND wizard = m_host.WizardWindow();
+  switch (id) {
+    case CT_OPEN_DLG:
+      if (wizard != nullptr) SendMessageA(wizard, WM_USER_OPEN_DLG, 0, reinterpret_cast<LPARAM>(command.param1));
+      return true;
+    case CT_DLG_BACK:
+      if (wizard != nullptr)
+        SendMessageA(wizard, WM_USER_OPEN_DLG, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(command.param1));
+      return true;
+    case CT_EXE_FILE_WAIT:
+      return RunAndWait(command, true);
+    case CT_EXE_FILE_ACTIVE:
+      return RunAndWait(command, false);
+    case CT_EXE_FILE_NOWAIT: {
+      HANDLE process = ExecuteFile(command);
+      if (process == nullptr) return false;
+      CloseHandle(process);
+      return true;
+    }
+    case CT_EXE_AND_TERMINATE: {
+      HANDLE process = ExecuteFile(command);
+      if (process != nullptr) {
+        CloseHandle(process);
+        TerminateApp(false);
+      }
+      return true;
+    }
+    case CT_RUNDLL:
+    case CT_RUNDLL_AND_TERMINATE:
+    case CT_DLG_HELP:
+    case CT_VIEW_LICESNE:
+      return true;
+    case CT_OPEN_FILE_NOWAIT:
+    case CT_OPEN_FILE_WAIT:
+      return OpenDocument(command);
+    case CT_OPEN_URL:
+      return OpenUrl(command.param1);
+    case CT_OPEN_BROWSE:
+      return OpenBrowse(command.param1);
+    case CT_APP_TERMINATE:
+      return TerminateApp(false);
+    case CT_DLG_CANCEL:
+      return Cancel();
+    case CT_COMMAND:
+      return RunCommandSection(command.param1);
+    case CT_DO_MODAL:
+      m_host.RunModalPage(command.param1);
+      return true;
+    case CT_SET_INST_TYPE:
+      CRegistry::SetValue(m_env.InstallingKey().c_str(), "Install_Type", command.param1, HKEY_LOCAL_MACHINE);
+      return true;
+    case CT_SET_SETUP_TYPE:
+      return SetSetupType(command.param1);
+    case CT_CHANGE_LANG:
+      return ChangeLanguage(command.param1);
+    case CT_SHOW_TOGGLE:
+      return m_host.ToggleObjects(command.param1);
+    case CT_RMHW_DLG:
+      m_externals.RemoveHardwareWizardDialog();
+      return true;
+    case CT_REMOVE_DEV:
+      m_externals.RemoveUnknownDev((m_env.Manufacturer() + m_env.Model()).c_str(), m_env.VidPid().c_str());
+      return true;
+    case CT_START_PREVENT_PNP:
+      m_externals.StartPreventPnP((m_env.Manufacturer() + m_env.Model()).c_str());
+      return true;
+    case CT_END_PREVENT_PNP:
+      m_externals.EndPreventPnP((m_env.Manufacturer() + m_env.Model()).c_str());
+      return true;
+    case CT_REFRESH_SYSTEM: {
+      const int os = m_env.Os().id;
+      if (os != 11 && os != 12)
+        m_externals.SystemRefresh((m_env.Manufacturer() + m_env.Model()).c_str(), m_env.VidPid().c_str());
+      return true;
+    }
+    default:
+      // Recognised; its handler comes with the part of the program it needs.
+      m_env.Log().Write("%s is not available in this build", CommandName(id));
+      return true;
+  }
+}

@@ -1,0 +1,253 @@
+// The command interpreter on a small medium with a wizard window of the
+// test's own that records what reaches it.
+#include "install/CmdOperator.h"
+
+#include "app/InstallEnv.h"
+#include "app/Log.h"
+#include "app/PrivateMessages.h"
+#include "app/WinApp.h"
+#include "app/Wnd.h"
+#include "printer/ExternalFnt.h"
+#include "profile/Registry.h"
+#include "support/TestMedium.h"
+
+#include <string>
+#include <vector>
+
+using testing_support::Medium;
+using testing_support::ReadFileBytes;
+using testing_support::TestKey;
+
+namespace {
+
+// Stands in for the wizard: records the messages and the host calls.
+class RecordingWizard : public CWnd, public CCommandHost {
+ public:
+  std::vector<std::string> opened;  // "open:<page>" or "back:<page>"
+  std::vector<std::string> posted;  // command types posted
+  std::vector<UINT> styles;         // message boxes asked
+  std::vector<WPARAM> endWaits;
+  int answer = IDCANCEL;
+  int quits = 0;
+  int refreshes = 0;
+  bool silent = false;
+
+  HWND WizardWindow() const override { return silent ? nullptr : Handle(); }
+  HWND BackgroundWindow() const override { return nullptr; }
+  bool RunModalPage(const char*) override { return false; }
+  bool ToggleObjects(const char*) override { return false; }
+  void RefreshPages() override { ++refreshes; }
+  int ShowMessage(const char*, UINT style) override {
+    styles.push_back(style);
+    return answer;
+  }
+  void Quit() override { ++quits; }
+
+ protected:
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) override {
+    if (message == WM_USER_OPEN_DLG) {
+      opened.push_back((static_cast<int>(wParam) == -1 ? "back:" : "open:") +
+                       std::string(reinterpret_cast<const char*>(lParam)));
+      return true;
+    }
+    if (message == WM_USER_COMMAND) {
+      posted.push_back(reinterpret_cast<const CMD_STRUCT*>(lParam)->type);
+      return true;
+    }
+    if (message == WM_USER_END_WAIT) {
+      endWaits.push_back(wParam);
+      EnableWindow(Handle(), TRUE);
+      return true;
+    }
+    return false;
+  }
+};
+
+class CmdOperatorTest : public ::testing::Test {
+ protected:
+  CmdOperatorTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
+
+  void Start(const std::string& config = "") {
+    medium.Data("[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n");
+    medium.Write("data\\rorevi.hvi", "[INSTALL_START_INFO]\r\n" + config);
+    medium.Write("data\\rorevi.cmd", "[FROM_COMMAND_FILE]\r\nCT_SET_INST_TYPE = FROM_CMD\r\n");
+    log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
+    env = std::make_unique<CInstallEnv>(*log);
+    env->SetProgramFile(medium.File("setup.exe"));
+    ASSERT_TRUE(env->Initialize());
+    const RECT rect = {0, 0, 200, 100};
+    ASSERT_TRUE(wizard.Create("HalvornTestWizard", "wizard", WS_OVERLAPPEDWINDOW, 0, rect, nullptr));
+    shared = std::make_unique<CMD_STRUCT>();
+    op = std::make_unique<CCmdOperator>(*env, externals, wizard, *shared);
+    op->ReadCancelType();
+  }
+  void TearDown() override {
+    op.reset();
+    wizard.Destroy();
+    env.reset();
+    log.reset();
+    SetCurrentDirectoryA("C:\\");
+  }
+  std::string Installing(const char* name) const {
+    char text[CRegistry::kMaxString] = {};
+    return CRegistry::GetValue(key.Path("Installing").c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS
+               ? text
+               : "<none>";
+  }
+  DWORD SetupType() const {
+    DWORD value = 99;
+    CRegistry::GetValue(key.Path("Installing").c_str(), "Setup_Type", &value, HKEY_LOCAL_MACHINE);
+    return value;
+  }
+  std::string LogText() const { return ReadFileBytes(log->GetPath()); }
+
+  TestKey key;
+  Medium medium;
+  std::unique_ptr<CLog> log;
+  std::unique_ptr<CInstallEnv> env;
+  CExternalFnt externals;
+  RecordingWizard wizard;
+  std::unique_ptr<CMD_STRUCT> shared;
+  std::unique_ptr<CCmdOperator> op;
+};
+
+TEST(CommandTableTest, FortyFourNamesInOrder) {
+  EXPECT_EQ(FindCommand("CT_OPEN_DLG"), CT_OPEN_DLG);
+  EXPECT_EQ(FindCommand("ct_open_manual"), CT_OPEN_MANUAL);
+  EXPECT_EQ(FindCommand("CT_VIEW_LICESNE"), 32);
+  EXPECT_EQ(FindCommand("CT_SET_SETUP_TYPE"), 42);
+  EXPECT_EQ(FindCommand("CT_NO_SUCH"), CT_UNKNOWN);
+  EXPECT_EQ(FindCommand(""), CT_UNKNOWN);
+  for (int id = 1; id <= kCommandCount; ++id)
+    EXPECT_EQ(FindCommand(CommandName(static_cast<CommandId>(id))), id) << id;
+}
+
+TEST_F(CmdOperatorTest, LogsEveryCommandAndAcceptsUnknownOnes) {
+  Start();
+  EXPECT_FALSE(op->CallCommand(nullptr));
+  EXPECT_TRUE(op->SendCommand("ct_no_such_command", "a", "b"));
+  EXPECT_FALSE(op->SendCommand(""));
+  const std::string text = LogText();
+  EXPECT_NE(text.find("Command Structure is invalid"), std::string::npos);
+  EXPECT_NE(text.find("Call Command : Type = ct_no_such_command, Param1=a,Param2=b,Param3=,Param4=,Param5="),
+            std::string::npos);
+}
+
+TEST_F(CmdOperatorTest, SetupAndInstallTypes) {
+  Start();
+  struct Case {
+    const char* text;
+    DWORD value;
+  };
+  for (const Case& c : {Case{"INSTALL", 1}, Case{"uninst", 2}, Case{"reinst", 3}, Case{"", 0}, Case{"other", 0}}) {
+    EXPECT_TRUE(op->SendCommand("CT_SET_SETUP_TYPE", c.text));
+    EXPECT_EQ(SetupType(), c.value) << c.text;
+  }
+  EXPECT_TRUE(op->SendCommand("CT_SET_INST_TYPE", "SILENT_INST"));
+  EXPECT_EQ(Installing("Install_Type"), "SILENT_INST");
+}
+
+TEST_F(CmdOperatorTest, CommandLinesAndSections) {
+  Start("[SECTION]\r\nCT_OPEN_DLG = first,,second, third, dropped\r\nCT_NO_SUCH = x\r\nct_set_setup_type\r\n");
+  EXPECT_TRUE(op->SendCommand("CT_COMMAND", "SECTION"));
+  ASSERT_EQ(wizard.opened, (std::vector<std::string>{"open:first"}));
+  EXPECT_NE(LogText().find("Type = CT_OPEN_DLG, Param1=first,Param2=second,Param3=third,Param4=,Param5="),
+            std::string::npos);
+  EXPECT_EQ(SetupType(), 0u);  // a line without "=" runs with empty parameters
+
+  EXPECT_TRUE(op->SendCommand("CT_COMMAND", "FROM_COMMAND_FILE"));
+  EXPECT_EQ(Installing("Install_Type"), "FROM_CMD");
+  EXPECT_FALSE(op->SendCommand("CT_COMMAND", "NOWHERE"));
+  EXPECT_FALSE(op->SendCommand("CT_COMMAND", ""));
+}
+
+TEST_F(CmdOperatorTest, PagesAndPosts) {
+  Start();
+  EXPECT_TRUE(op->SendCommand("CT_OPEN_DLG", "NORMAL.WELCOME"));
+  EXPECT_TRUE(op->SendCommand("CT_DLG_BACK", "x"));
+  EXPECT_EQ(wizard.opened, (std::vector<std::string>{"open:NORMAL.WELCOME", "back:x"}));
+
+  EXPECT_TRUE(op->PostCommand("CT_FIRST"));
+  EXPECT_TRUE(op->PostCommand("CT_SECOND"));  // overwrites the one shared buffer
+  PumpMessages();
+  EXPECT_EQ(wizard.posted, (std::vector<std::string>{"CT_SECOND", "CT_SECOND"}));
+
+  wizard.silent = true;
+  wizard.posted.clear();
+  EXPECT_FALSE(op->PostCommand("CT_THIRD"));
+  EXPECT_TRUE(op->SendCommand("CT_OPEN_DLG", "ignored"));
+  PumpMessages();
+  EXPECT_TRUE(wizard.posted.empty());
+  EXPECT_EQ(wizard.opened.size(), 2u);
+}
+
+TEST_F(CmdOperatorTest, WaitingForAProgramDisablesTheWizardUntilItEnds) {
+  Start();
+  EXPECT_TRUE(op->SendCommand("CT_EXE_FILE_WAIT", ".\\data\\no-such-setup.exe"));
+  EXPECT_TRUE(IsWindowEnabled(wizard.Handle()));
+  EXPECT_NE(LogText().find("(" + medium.File("data\\no-such-setup.exe") + ") file does not exist."),
+            std::string::npos);
+
+  EXPECT_TRUE(op->SendCommand("CT_EXE_FILE_WAIT", "C:\\windows\\system32\\cmd.exe", "/c exit 0"));
+  EXPECT_FALSE(IsWindowEnabled(wizard.Handle()));
+  for (int i = 0; i < 200 && wizard.endWaits.empty(); ++i) {
+    PumpMessages();
+    Sleep(50);
+  }
+  ASSERT_EQ(wizard.endWaits, (std::vector<WPARAM>{1}));
+  EXPECT_TRUE(IsWindowEnabled(wizard.Handle()));
+
+  EXPECT_TRUE(op->SendCommand("CT_EXE_FILE_ACTIVE", "C:\\windows\\system32\\cmd.exe", "/c exit 0"));
+  for (int i = 0; i < 200 && wizard.endWaits.size() < 2; ++i) {
+    PumpMessages();
+    Sleep(50);
+  }
+  EXPECT_EQ(wizard.endWaits, (std::vector<WPARAM>{1, 0}));
+  EXPECT_FALSE(op->SendCommand("CT_EXE_FILE_NOWAIT", "missing.exe"));
+}
+
+TEST_F(CmdOperatorTest, CancelAsksAsConfigured) {
+  Start();
+  EXPECT_EQ(op->GetCancelType(), CANCEL_RESUME_EXIT);
+  wizard.answer = 1;  // Resume (the box answers 2 for Exit)
+  EXPECT_TRUE(op->SendCommand("CT_DLG_CANCEL"));
+  EXPECT_EQ(wizard.styles, (std::vector<UINT>{0x36}));
+  EXPECT_EQ(wizard.quits, 0);
+  wizard.answer = 2;  // Exit
+  EXPECT_TRUE(op->SendCommand("CT_DLG_CANCEL"));
+  EXPECT_EQ(wizard.quits, 1);
+}
+
+TEST_F(CmdOperatorTest, CancelTypesOkCancelAndNull) {
+  Start("[DLG_COMMON]\r\nCANCEL_TYPE = ok_cancel\r\n");
+  EXPECT_EQ(op->GetCancelType(), CANCEL_OK_CANCEL);
+  wizard.answer = IDNO;
+  op->SendCommand("CT_DLG_CANCEL");
+  EXPECT_EQ(wizard.quits, 0);
+  wizard.answer = IDYES;
+  op->SendCommand("CT_DLG_CANCEL");
+  EXPECT_EQ(wizard.quits, 1);
+  EXPECT_EQ(wizard.styles, (std::vector<UINT>{0x34, 0x34}));
+  // The run's Installing key goes with the program.
+  EXPECT_FALSE(key.Exists("Installing"));
+}
+
+TEST_F(CmdOperatorTest, CancelTypeNullEndsWithoutAsking) {
+  Start("[DLG_COMMON]\r\nCANCEL_TYPE = NULL\r\n");
+  EXPECT_EQ(op->GetCancelType(), CANCEL_NULL);
+  EXPECT_TRUE(op->SendCommand("CT_DLG_CANCEL"));
+  EXPECT_TRUE(wizard.styles.empty());
+  EXPECT_EQ(wizard.quits, 1);
+}
+
+TEST_F(CmdOperatorTest, LanguageSwitchRefreshesThePages) {
+  Start();
+  EXPECT_TRUE(op->SendCommand("CT_CHANGE_LANG", "0x0407"));
+  EXPECT_EQ(env->LanguageAbbr(), "GR");
+  EXPECT_EQ(wizard.refreshes, 1);
+  EXPECT_FALSE(op->SendCommand("CT_SHOW_TOGGLE", "BUTTON.A"));  // no page is current
+  EXPECT_TRUE(op->SendCommand("CT_DELETE_ALL"));
+  EXPECT_NE(LogText().find("CT_DELETE_ALL is not available in this build"), std::string::npos);
+}
+
+}  // namespace
