@@ -2,11 +2,13 @@
 
 #include "app/CommandLine.h"
 #include "app/StartSection.h"
+#include "app/SystemError.h"
 #include "app/SystemUtil.h"
 #include "app/UserMessage.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
 #include "wizard/SystemRequirement.h"
+#include "wizard/Wizard.h"
 
 #include <commctrl.h>
 
@@ -24,7 +26,10 @@ bool WatchersAllowed(const OsIdentity& os) {
 
 CInstallerApp* GetApp() { return g_app; }
 
-CInstallerApp::CInstallerApp() : m_log(CInstallEnv::kDefaultProgramName), m_env(m_log) { g_app = this; }
+CInstallerApp::CInstallerApp()
+    : m_log(CInstallEnv::kDefaultProgramName), m_env(m_log), m_commandBuffer(new CMD_STRUCT()) {
+  g_app = this;
+}
 
 CInstallerApp::~CInstallerApp() {
   StopPnPWatchers();
@@ -100,12 +105,45 @@ bool CInstallerApp::StartUp() {
     return false;
   }
 
-  if (!CreateWizardWindow()) {
-    ReleaseMutex();
+  if (!CreateWizardWindow()) return false;
+
+  WaitForPnP();
+  const CScriptProfile& config = m_env.ConfigProfile();
+  std::string background;
+  if (config.GetString("DLG_COMMON", "BACKGROUND_DLG", background))
+    m_log.Write("The background window [%s] is not available in this build yet", background.c_str());
+  m_dialogColourGiven = config.GetNumber("DLG_COMMON", "DLG_BACK_COLOR", &m_dialogColour);
+
+  if (!InitWizard()) {
+    m_log.Write("Initialize fail");
     return false;
   }
-  // The wizard's own start-up steps continue here once it exists.
+  if (m_env.Options().deviceInstall && m_setupMode == 1) StartCompressPnP();
+  SetMainWindow(m_wizardWindow);
+  WriteRunValues(true);
   m_ready = true;
+  return true;
+}
+
+bool CInstallerApp::InitWizard() {
+  CWaitCursor wait;
+  // The initialisation window and the item list come with the parts that
+  // build them.
+  const int mode = ChooseStartSection(m_setupMode);
+  m_setupMode = m_env.Options().mainOnly ? 1 : mode;
+  if (m_setupMode == 0) {
+    ShowUserMessage(nullptr, GetSystemErrorText(ERROR_INVALID_PARAMETER).c_str(), m_env.ProgramName().c_str(),
+                    MB_OK | MB_ICONSTOP);
+    m_log.Write("Invalid Parameter");
+    return false;
+  }
+  if (!m_wizard->SetStartSection(m_startSection.c_str(), nullptr)) {
+    ShowUserMessage(nullptr, GetSystemErrorText(ERROR_INVALID_PARAMETER).c_str(), m_env.ProgramName().c_str(),
+                    MB_OK | MB_ICONSTOP);
+    m_log.Write("Init Wizard fail!! [%s]", m_startSection.c_str());
+    return false;
+  }
+  if (m_setupMode == 1) RunPreinstaller(nullptr);
   return true;
 }
 
@@ -245,9 +283,19 @@ bool CInstallerApp::RunSilentUninstall() {
 }
 
 bool CInstallerApp::CreateWizardWindow() {
-  m_log.Write("The wizard window is not available in this build yet: the run ends here.");
-  m_wizardCreated = false;
-  return false;
+  m_wizard = std::make_unique<CWizard>(m_env, m_externals, *m_commandBuffer);
+  const int created = m_wizard->Create(m_env.ProgramName());
+  if (created != CWizard::kCreated) {
+    m_log.Write(created == CWizard::kAlreadyRunning ? "The installer is already running"
+                                                    : "The installer initializing fail");
+    m_wizardCreated = false;
+    m_wizard.reset();
+    ReleaseMutex();
+    return false;
+  }
+  m_wizardCreated = true;
+  m_wizardWindow = m_wizard->Handle();
+  return true;
 }
 
 bool CInstallerApp::OnIdle(long count) {
@@ -259,6 +307,12 @@ bool CInstallerApp::OnIdle(long count) {
   return CWinApp::OnIdle(count);
 }
 
+bool CInstallerApp::PreTranslateMessage(MSG& message) {
+  // Keyboard navigation inside the page on show.
+  CScriptDlg* page = m_wizard ? m_wizard->CurrentPage() : nullptr;
+  return page != nullptr && page->Handle() != nullptr && IsDialogMessageA(page->Handle(), &message) != FALSE;
+}
+
 void CInstallerApp::ReleaseMutex() {
   if (m_mutex) {
     ::ReleaseMutex(m_mutex.get());
@@ -268,8 +322,8 @@ void CInstallerApp::ReleaseMutex() {
 
 int CInstallerApp::ExitInstance() {
   m_log.Write("End of installation");
-  if (m_wizardWindow != nullptr && m_wizardCreated) {
-    DestroyWindow(m_wizardWindow);
+  if (m_wizard && m_wizardCreated) {
+    m_wizard.reset();
     m_wizardWindow = nullptr;
   }
   ReleaseMutex();

@@ -14,9 +14,13 @@
 #include "app/PnPWatcher.h"
 #include "app/WinApp.h"
 #include "app/Win32Holders.h"
+#include "install/CommandStruct.h"
 #include "printer/ExternalFnt.h"
 
+#include <memory>
 #include <string>
+
+class CWizard;
 
 // Exit codes of setup.exe.
 constexpr int kExitSuccess = 0;
@@ -60,12 +64,17 @@ class CInstallerApp : public CWinApp {
   // command interpreter; until then they log what is missing and fail.
   bool RunSilentInstall(bool reinstall);
   bool RunSilentUninstall();
+  // The wizard window; false (logged) when it failed or another instance runs.
   bool CreateWizardWindow();
+  // The wizard's start: start section, its pages, the pre-installer.
+  bool InitWizard();
+  CWizard* Wizard() const { return m_wizard.get(); }
 
  protected:
   bool InitInstance() override;
   bool OnIdle(long count) override;
   int ExitInstance() override;
+  bool PreTranslateMessage(MSG& message) override;
 
  private:
   bool StartUp();
@@ -85,6 +94,10 @@ class CInstallerApp : public CWinApp {
   bool m_wizardCreated = false;
   bool m_backgroundShown = false;
   HWND m_wizardWindow = nullptr;
+  std::unique_ptr<CMD_STRUCT> m_commandBuffer;  // the one record through which commands are posted
+  std::unique_ptr<CWizard> m_wizard;
+  DWORD m_dialogColour = 0;
+  bool m_dialogColourGiven = false;
   std::string m_startSection;
 };
 

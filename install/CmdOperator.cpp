@@ -248,7 +248,7 @@ bool CCmdOperator::Cancel() {
   if (!m_env.ConfigProfile().GetString("CANCEL_DLG", "CANCEL_MSG", text)) text = kDefaultCancelMessage;
   if (m_cancelType == CANCEL_NULL) return TerminateApp(true);
   if (m_cancelType == CANCEL_OK_CANCEL) {
-    if (m_host.ShowMessage(text.c_str(), 0x34) == IDYES) TerminateApp(true);
+    if (m_host.ShowMessage(text.c_str(), 0x34) == 1) TerminateApp(true);  // Yes
     return true;
   }
   // Resume / Exit: Exit answers 2.

@@ -32,7 +32,7 @@ class CCommandHost {
   virtual bool ToggleObjects(const char* names) = 0;
   // Every page again in the current language.
   virtual void RefreshPages() = 0;
-  // The program's message box: an answer IDOK, IDCANCEL, IDYES ...
+  // The program's message box: 1 for its first button, 2 for its second.
   virtual int ShowMessage(const char* text, UINT style) = 0;
   // Ends the message loop.
   virtual void Quit() = 0;

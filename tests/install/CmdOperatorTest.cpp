@@ -27,7 +27,7 @@ class RecordingWizard : public CWnd, public CCommandHost {
   std::vector<std::string> posted;  // command types posted
   std::vector<UINT> styles;         // message boxes asked
   std::vector<WPARAM> endWaits;
-  int answer = IDCANCEL;
+  int answer = 1;
   int quits = 0;
   int refreshes = 0;
   bool silent = false;
@@ -221,10 +221,10 @@ TEST_F(CmdOperatorTest, CancelAsksAsConfigured) {
 TEST_F(CmdOperatorTest, CancelTypesOkCancelAndNull) {
   Start("[DLG_COMMON]\r\nCANCEL_TYPE = ok_cancel\r\n");
   EXPECT_EQ(op->GetCancelType(), CANCEL_OK_CANCEL);
-  wizard.answer = IDNO;
+  wizard.answer = 2;  // No
   op->SendCommand("CT_DLG_CANCEL");
   EXPECT_EQ(wizard.quits, 0);
-  wizard.answer = IDYES;
+  wizard.answer = 1;  // Yes
   op->SendCommand("CT_DLG_CANCEL");
   EXPECT_EQ(wizard.quits, 1);
   EXPECT_EQ(wizard.styles, (std::vector<UINT>{0x34, 0x34}));

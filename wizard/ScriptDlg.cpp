@@ -1,0 +1,390 @@
+#include "wizard/ScriptDlg.h"
+
+#include "app/APIFunction.h"
+#include "app/InstallEnv.h"
+#include "app/PrivateMessages.h"
+#include "profile/Mbcs.h"
+
+#include <commctrl.h>
+
+namespace {
+
+// Size of a text in a window's font, for objects without a size of their own.
+SIZE TextExtent(HWND control, const std::string& text) {
+  SIZE extent = {10, 10};
+  HDC dc = GetDC(control);
+  if (dc == nullptr) return extent;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  RECT rect = {0, 0, 0, 0};
+  DrawTextA(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  extent.cx = rect.right - rect.left + 4;
+  extent.cy = rect.bottom - rect.top + 2;
+  return extent;
+}
+
+const CAPIFunction& Api() {
+  static CAPIFunction api;
+  static const bool loaded = api.Load();
+  (void)loaded;
+  return api;
+}
+
+}  // namespace
+
+CScriptDlg::CScriptDlg(const CInstallEnv& env, CPageHost& host, HWND parent, int templateNumber)
+    : m_env(env), m_host(host), m_info(env), m_parent(parent), m_template(templateNumber) {}
+
+CScriptDlg::~CScriptDlg() {
+  DestroyObjects();
+  if (Handle() != nullptr && IsWindow(Handle())) DestroyWindow(Handle());
+}
+
+bool CScriptDlg::SetSection(const char* section) { return m_info.SetConfig(m_parent, section, true); }
+
+bool CScriptDlg::Create(HWND parent) {
+  m_parent = parent;
+  return CreateModeless(GetModuleHandleA(nullptr), m_template, parent) != nullptr;
+}
+
+bool CScriptDlg::OnInitDialog() {
+  HWND window = Handle();
+  LONG_PTR exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
+  if (m_env.Options().rightAlign) exStyle |= WS_EX_LAYOUTRTL;
+  SetWindowLongPtrA(window, GWL_EXSTYLE, exStyle);
+  m_description = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 10, 10, window,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDescriptionId)),
+                                  GetModuleHandleA(nullptr), nullptr);
+  CreateObjects();
+  InitFixedControls();
+  SetWindowTextA(window, m_info.Caption().c_str());
+  return true;
+}
+
+void CScriptDlg::CreateObjects() {
+  HWND window = Handle();
+  // The background bitmap is also what sizes a page without a rectangle.
+  if (!m_info.BackBitmap().empty()) {
+    const std::string path = m_env.ResolvePath(m_info.BackBitmap().c_str(), false);
+    m_background = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  }
+  for (ObjectKind kind : {OBJECT_BITMAP, OBJECT_AVI, OBJECT_LANG, OBJECT_EDIT, OBJECT_LINK, OBJECT_STATIC,
+                          OBJECT_BUTTON, OBJECT_RESULT_LIST}) {
+    for (const auto& record : m_info.Objects(kind)) {
+      int id = kDescriptionId;
+      if (kind == OBJECT_BUTTON || kind == OBJECT_LINK) {
+        id = kFirstObjectId + static_cast<int>(m_commandControls.size());
+        m_commandControls.push_back(record.get());
+      }
+      const_cast<OBJECT_RECORD&>(*record).control = CreateObjectControl(*record, kind, id);
+    }
+  }
+
+  RECT rect = m_info.Rect();
+  if (rect.right - rect.left <= 0 && m_background != nullptr) {
+    BITMAP bitmap;
+    GetObjectA(m_background, sizeof bitmap, &bitmap);
+    rect = {0, 0, bitmap.bmWidth, bitmap.bmHeight};
+  }
+  if (rect.right - rect.left > 0) {
+    if (m_info.PositionType() == POSITION_FULL_SCREEN)
+      SetWindowPos(window, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                   SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    else
+      SetWindowPos(window, nullptr, 0, 0, rect.right - rect.left, rect.bottom - rect.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+  }
+}
+
+HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kind, int id) {
+  const char* className = nullptr;
+  DWORD style = WS_CHILD;
+  std::string text = record.text;
+  switch (kind) {
+    case OBJECT_STATIC:
+      className = "STATIC";
+      style |= SS_NOPREFIX | (record.centredText ? SS_CENTER : SS_LEFT);
+      break;
+    case OBJECT_LINK:
+      className = "STATIC";
+      style |= SS_NOTIFY | SS_NOPREFIX;
+      break;
+    case OBJECT_BUTTON:
+      className = "BUTTON";
+      style |= BS_PUSHBUTTON | WS_TABSTOP;
+      break;
+    default:
+      return nullptr;  // the other kinds come with their controls
+  }
+  HWND control = CreateWindowExA(0, className, text.c_str(), style, record.position.x, record.position.y,
+                                 record.size.cx > 0 ? record.size.cx : 10, record.size.cy > 0 ? record.size.cy : 10,
+                                 Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                 nullptr);
+  if (control == nullptr) return nullptr;
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(Handle(), WM_GETFONT, 0, 0));
+  if (record.fontGiven) {
+    HFONT own = CreateFontIndirectA(&record.font);
+    if (own != nullptr) {
+      m_fonts.push_back(own);
+      font = own;
+    }
+  }
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (record.size.cx <= 0 || record.size.cy <= 0) {
+    SIZE extent = TextExtent(control, text);
+    if (kind == OBJECT_BUTTON) {
+      extent.cx += 16;
+      extent.cy += 8;
+    }
+    SetWindowPos(control, nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  EnableWindow(control, record.enabled);
+  ShowWindow(control, record.shown ? SW_SHOW : SW_HIDE);
+  return control;
+}
+
+void CScriptDlg::DestroyObjects() {
+  m_commandControls.clear();
+  for (HFONT font : m_fonts) DeleteObject(font);
+  m_fonts.clear();
+  if (m_background != nullptr) DeleteObject(m_background);
+  m_background = nullptr;
+  if (m_backBrush != nullptr) DeleteObject(m_backBrush);
+  m_backBrush = nullptr;
+}
+
+void CScriptDlg::InitFixedControls() {
+  m_info.LoadCommand("FIXED_NEXT", m_next);
+  if (m_description == nullptr) return;
+  std::string section;
+  if (!m_info.Lookup("NORMAL_DESC", section, false) || section.empty()) {
+    ShowWindow(m_description, SW_HIDE);
+    return;
+  }
+  const CScriptProfile& config = m_env.ConfigProfile();
+  POINT position;
+  SIZE size;
+  RECT rect;
+  GetWindowRect(m_description, &rect);
+  MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+  if (!config.GetPoint(section.c_str(), "POSITION", &position)) position = {rect.left, rect.top};
+  if (!config.GetSize(section.c_str(), "SIZE", &size)) size = {rect.right - rect.left, rect.bottom - rect.top};
+  SetWindowPos(m_description, nullptr, position.x, position.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  std::string text;
+  if (config.GetString(section.c_str(), "NAME", text)) SetWindowTextA(m_description, text.c_str());
+  m_normalDescription = text;
+  ShowWindow(m_description, SW_SHOW);
+}
+
+void CScriptDlg::OnShow(const std::string&) {
+  m_armed = true;
+  if (m_parent != nullptr) SetActiveWindow(m_parent);
+  if (m_description != nullptr) SetWindowTextA(m_description, m_normalDescription.c_str());
+}
+
+bool CScriptDlg::Refresh() {
+  LONG_PTR exStyle = GetWindowLongPtrA(Handle(), GWL_EXSTYLE);
+  exStyle = m_env.Options().rightAlign ? (exStyle | WS_EX_LAYOUTRTL) : (exStyle & ~static_cast<LONG_PTR>(WS_EX_LAYOUTRTL));
+  SetWindowLongPtrA(Handle(), GWL_EXSTYLE, exStyle);
+  // Drop the old object controls; the description line stays.
+  for (ObjectKind kind : {OBJECT_BITMAP, OBJECT_AVI, OBJECT_LANG, OBJECT_EDIT, OBJECT_LINK, OBJECT_STATIC,
+                          OBJECT_BUTTON, OBJECT_RESULT_LIST}) {
+    for (const auto& record : m_info.Objects(kind)) {
+      if (record->control != nullptr) DestroyWindow(record->control);
+    }
+  }
+  DestroyObjects();
+  const bool configured = m_info.SetConfig(m_parent, nullptr, true);
+  if (configured) {
+    CreateObjects();
+    InitFixedControls();
+  }
+  SetWindowTextA(Handle(), m_info.Caption().c_str());
+  ShowWindow(Handle(), SW_HIDE);
+  return configured;
+}
+
+void CScriptDlg::RunNextCommand(bool whole) {
+  if (!m_armed) return;
+  m_armed = false;
+  if (!whole && !m_next.params[1].empty()) {
+    CommandText only;
+    only.type = m_next.type;
+    only.params[0] = m_next.params[1];
+    m_host.PostPageCommand(only);
+    return;
+  }
+  m_host.PostPageCommand(m_next);
+}
+
+void CScriptDlg::SendToChildren(UINT message, WPARAM wParam, LPARAM lParam, bool post) {
+  struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool post;
+  } data{message, wParam, lParam, post};
+  EnumChildWindows(
+      Handle(),
+      [](HWND child, LPARAM context) WINAPI -> BOOL {
+        const auto* m = reinterpret_cast<const Message*>(context);
+        if (m->post) PostMessageA(child, m->message, m->wParam, m->lParam);
+        else SendMessageA(child, m->message, m->wParam, m->lParam);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&data));
+}
+
+bool CScriptDlg::OnCommand(WORD id, WORD code, HWND) {
+  // Enter and Escape never close a page.
+  if (id == IDOK || id == IDCANCEL) return true;
+  if (id == kNextButtonId && code == BN_CLICKED) {
+    RunNextCommand(true);
+    return true;
+  }
+  const int index = static_cast<int>(id) - kFirstObjectId;
+  if (index >= 0 && index < static_cast<int>(m_commandControls.size()) &&
+      (code == BN_CLICKED || code == STN_CLICKED)) {
+    const OBJECT_RECORD* record = m_commandControls[static_cast<size_t>(index)];
+    // A button, link or text without a command does nothing.
+    if (!record->command.type.empty()) m_host.PostPageCommand(record->command);
+    return true;
+  }
+  return false;
+}
+
+void CScriptDlg::DrawShapes(HDC dc) {
+  for (const SHAPE_RECORD& shape : m_info.Shapes()) {
+    RECT rect = {shape.position.x, shape.position.y, shape.position.x + shape.size.cx,
+                 shape.position.y + shape.size.cy};
+    switch (shape.shape) {
+      case 4: {
+        HBRUSH brush = CreateSolidBrush(shape.colour);
+        FillRect(dc, &rect, brush);
+        DeleteObject(brush);
+        break;
+      }
+      case 5: {
+        HPEN pen = CreatePen(PS_SOLID, shape.lineWidth, shape.colour);
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, rect.left, rect.top, nullptr);
+        LineTo(dc, rect.left, rect.bottom);
+        LineTo(dc, rect.right, rect.bottom);
+        LineTo(dc, rect.right, rect.top);
+        LineTo(dc, rect.left, rect.top);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+        break;
+      }
+      case 6:
+        DrawEdge(dc, &rect, EDGE_ETCHED, BF_TOP);
+        break;
+      case 7: {
+        DrawEdge(dc, &rect, EDGE_ETCHED, BF_RECT);
+        if (!shape.label.empty()) {
+          HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+          SIZE extent;
+          GetTextExtentPoint32A(dc, shape.label.c_str(), static_cast<int>(shape.label.size()), &extent);
+          SetBkMode(dc, OPAQUE);
+          SetBkColor(dc, shape.labelBackGiven ? shape.labelBack : GetSysColor(COLOR_BTNFACE));
+          TextOutA(dc, rect.left + 8, rect.top + 2 - extent.cy / 2, shape.label.c_str(),
+                   static_cast<int>(shape.label.size()));
+          SelectObject(dc, old);
+        }
+        break;
+      }
+      case 8: {
+        TRIVERTEX vertices[2] = {
+            {rect.left, rect.top, static_cast<COLOR16>(GetRValue(shape.startColour) << 8),
+             static_cast<COLOR16>(GetGValue(shape.startColour) << 8),
+             static_cast<COLOR16>(GetBValue(shape.startColour) << 8), 0},
+            {rect.right, rect.bottom, static_cast<COLOR16>(GetRValue(shape.endColour) << 8),
+             static_cast<COLOR16>(GetGValue(shape.endColour) << 8),
+             static_cast<COLOR16>(GetBValue(shape.endColour) << 8), 0}};
+        GRADIENT_RECT mesh = {0, 1};
+        if (!Api().GradientFill(dc, vertices, 2, &mesh, 1, GRADIENT_FILL_RECT_H)) {
+          HBRUSH brush = CreateSolidBrush(shape.endColour);
+          FillRect(dc, &rect, brush);
+          DeleteObject(brush);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void CScriptDlg::RepaintBehind(HWND control) {
+  // A transparent text leaves its old letters unless the page paints again.
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+  RedrawWindow(Handle(), &rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+void CScriptDlg::Paint(HDC dc) {
+  RECT client;
+  GetClientRect(Handle(), &client);
+  if (m_background != nullptr) {
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, m_background);
+    BITMAP bitmap;
+    GetObjectA(m_background, sizeof bitmap, &bitmap);
+    if (m_info.Stretch()) {
+      SetStretchBltMode(dc, HALFTONE);
+      StretchBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, bitmap.bmWidth, bitmap.bmHeight, SRCCOPY);
+    } else {
+      BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    }
+    SelectObject(memory, old);
+    DeleteDC(memory);
+  }
+  DrawShapes(dc);
+}
+
+bool CScriptDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(Handle(), &paint);
+      Paint(dc);
+      EndPaint(Handle(), &paint);
+      result = TRUE;
+      return true;
+    }
+    case WM_USER_SET_DESC: {
+      const char* text = reinterpret_cast<const char*>(lParam);
+      if (m_description != nullptr) {
+        SetWindowTextA(m_description, text != nullptr && *text != '\0' ? text : m_normalDescription.c_str());
+        RepaintBehind(m_description);
+      }
+      result = TRUE;
+      return true;
+    }
+    case WM_CTLCOLORSTATIC: {
+      // Texts and links lie on the page's background: only their letters are drawn.
+      const HWND control = reinterpret_cast<HWND>(lParam);
+      const HDC dc = reinterpret_cast<HDC>(wParam);
+      SetBkMode(dc, TRANSPARENT);
+      for (ObjectKind kind : {OBJECT_STATIC, OBJECT_LINK}) {
+        for (const auto& record : m_info.Objects(kind)) {
+          if (record->control != control) continue;
+          if (kind == OBJECT_LINK) SetTextColor(dc, record->coloursGiven ? record->textColour : RGB(0, 0, 200));
+          else if (record->coloursGiven) SetTextColor(dc, record->textColour);
+        }
+      }
+      result = reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+      return true;
+    }
+    default:
+      (void)wParam;
+      return false;
+  }
+}
+
+void CNormalPage::OnShow(const std::string& parameter) {
+  CScriptDlg::OnShow(parameter);
+  SendToChildren(WM_USER_DLG_SHOWN, 0, 0, false);
+}

@@ -1,0 +1,99 @@
+// CScriptDlg: the base of every page of the wizard. A dialog created from a
+// small template of the program and dressed from its configuration section
+// (CDlgInfo): caption, background, shapes, objects, the description line and
+// the command of its Next button.
+#pragma once
+
+#include "app/Wnd.h"
+#include "wizard/DlgInfo.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+class CInstallEnv;
+
+// What a page needs from the wizard that holds it.
+class CPageHost {
+ public:
+  virtual ~CPageHost() = default;
+  // Posts a command to the wizard's interpreter.
+  virtual void PostPageCommand(const CommandText& command) = 0;
+};
+
+class CScriptDlg : public CDialog {
+ public:
+  static constexpr int kPlainTemplate = 130;
+  static constexpr int kDescriptionId = 0xFFFF;
+  static constexpr int kNextButtonId = 1004;
+
+  // Control ids of button and link objects, in list order.
+  static constexpr int kFirstObjectId = 0x1000;
+
+  CScriptDlg(const CInstallEnv& env, CPageHost& host, HWND parent, int templateNumber);
+  ~CScriptDlg() override;
+
+  // Called on the page being left, before it is hidden.
+  virtual void OnLeave() {}
+  // Last step of showing the page; parameter is the open request's text.
+  virtual void OnShow(const std::string& parameter);
+  virtual bool OnBeforeShow() { return true; }
+  // Everything again from the section (after a language change).
+  virtual bool Refresh();
+  // The page window as a child of parent.
+  virtual bool Create(HWND parent);
+  virtual bool SetSection(const char* section);
+  virtual bool IsCancelBlocked() const { return m_info.CancelBlocked(); }
+  virtual void InitFixedControls();
+
+  // Posts the Next command once per showing; whole = false posts its
+  // parameter 2 as the command's only parameter when there is one.
+  void RunNextCommand(bool whole);
+  // Sends (or posts) a message to every descendant window.
+  void SendToChildren(UINT message, WPARAM wParam, LPARAM lParam, bool post);
+
+  const CDlgInfo& Info() const { return m_info; }
+  const std::string& SectionName() const { return m_info.Section(); }
+  int TemplateNumber() const { return m_template; }
+  bool IsArmed() const { return m_armed; }
+  HWND DescriptionLine() const { return m_description; }
+
+ protected:
+  bool OnInitDialog() override;
+  bool OnCommand(WORD id, WORD code, HWND control) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+
+  const CInstallEnv& m_env;
+  CPageHost& m_host;
+  CDlgInfo m_info;
+
+ private:
+  void CreateObjects();
+  void DestroyObjects();
+  void Paint(HDC dc);
+  void RepaintBehind(HWND control);
+  void DrawShapes(HDC dc);
+  HWND CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kind, int id);
+
+  HWND m_parent;
+  int m_template;
+  std::string m_normalDescription;
+  HWND m_description = nullptr;
+  CommandText m_next;
+  bool m_armed = false;
+  HBITMAP m_background = nullptr;
+  HBRUSH m_backBrush = nullptr;
+  std::vector<HFONT> m_fonts;
+  // Controls of button and link objects by control id, for their commands.
+  std::vector<const OBJECT_RECORD*> m_commandControls;
+};
+
+// A page of the wizard: the plain page sends WM_USER_DLG_SHOWN to all its
+// descendants each time it is shown.
+class CNormalPage : public CScriptDlg {
+ public:
+  CNormalPage(const CInstallEnv& env, CPageHost& host, HWND parent, int templateNumber = kPlainTemplate)
+      : CScriptDlg(env, host, parent, templateNumber) {}
+  void OnShow(const std::string& parameter) override;
+};

@@ -1,0 +1,90 @@
+// CWizard: the program's main window. It shows one page at a time, owns the
+// pages in creation order and the command interpreter, and reacts to the
+// program's messages: open a page, go back or forward, run a command,
+// cancel, end a wait, start.
+#pragma once
+
+#include "app/Wnd.h"
+#include "install/CmdOperator.h"
+#include "wizard/ScriptDlg.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CInstallEnv;
+class CExternalFnt;
+
+class CWizard : public CWnd, public CCommandHost, public CPageHost {
+ public:
+  // Results of Create.
+  enum { kCreateFailed = 0, kAlreadyRunning = 1, kCreated = 2 };
+
+  CWizard(CInstallEnv& env, CExternalFnt& externals, CMD_STRUCT& sharedBuffer);
+  ~CWizard() override;
+
+  // The window of class "<program name> Installer Program", hidden; or the
+  // running instance activated.
+  int Create(const std::string& programName);
+  // Stores the start section, runs its START_CMD and, with PRECREATE_DLG,
+  // creates the pages of its DIALOGS list. False only for an empty name.
+  bool SetStartSection(const char* section, HWND progress = nullptr);
+  bool AddDialogs(const char* pageList, HWND progress = nullptr);
+  // The page of a section: created when it is not there yet; -1 for none.
+  int FindDialog(const char* section);
+  // "SECTION" or "SECTION - parameter".
+  void OpenDlg(const char* text);
+  // Shows the page at index (-1: the current one) with a parameter.
+  bool ShowDialog(int index, const std::string& parameter);
+  bool RunCommand(const char* type, const char* p1 = nullptr, const char* p2 = nullptr, const char* p3 = nullptr,
+                  const char* p4 = nullptr, const char* p5 = nullptr);
+  void RunEndCommand();
+  void RefreshAllDialogs(HWND progress = nullptr);
+
+  const std::string& ClassName() const { return m_className; }
+  const std::string& StartSection() const { return m_startSection; }
+  int PageCount() const { return static_cast<int>(m_pages.size()); }
+  CScriptDlg* Page(int index) const;
+  CScriptDlg* CurrentPage() const { return Page(m_current); }
+  int CurrentIndex() const { return m_current; }
+  bool CancelBlocked() const { return m_cancelBlocked; }
+  CCmdOperator& Operator() { return *m_operator; }
+
+  // The page class for a section name by its marker; 0 when it is no page.
+  static int PageTemplateFor(const char* section);
+
+  // CCommandHost
+  HWND WizardWindow() const override { return Handle(); }
+  HWND BackgroundWindow() const override { return m_background; }
+  bool RunModalPage(const char* name) override;
+  bool ToggleObjects(const char* names) override;
+  void RefreshPages() override;
+  int ShowMessage(const char* text, UINT style) override;
+  void Quit() override;
+  // CPageHost
+  void PostPageCommand(const CommandText& command) override;
+
+  void SetBackgroundWindow(HWND background) { m_background = background; }
+
+ protected:
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+ private:
+  int CreatePage(const char* section);
+  void Start(bool succeeded);
+  void SizeFor(const CScriptDlg& page);
+
+  CInstallEnv& m_env;
+  CExternalFnt& m_externals;
+  CMD_STRUCT& m_shared;
+  std::unique_ptr<CCmdOperator> m_operator;
+  std::vector<std::unique_ptr<CScriptDlg>> m_pages;
+  std::string m_programName;
+  std::string m_className;
+  std::string m_startSection;
+  std::string m_pageList;
+  int m_current = 0;
+  bool m_firstShow = true;
+  bool m_cancelBlocked = false;
+  HWND m_background = nullptr;
+};
