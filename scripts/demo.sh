@@ -22,23 +22,50 @@ cp "$build/sample-programs/monsetup.exe" "$medium/data/Monitor/monsetup.exe"
 export WINEPREFIX="$build/demo-prefix"
 . "$root/scripts/wine-prefix.sh"
 trap stop_wine EXIT INT TERM
-start_display
+# A display of the user's opens the wizard there to be clicked through;
+# without one the wizard opens on Xvfb and the demo saves a picture of it.
+interactive=false
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  interactive=true
+else
+  start_display
+fi
 echo "demo: making a fresh Wine prefix in $WINEPREFIX"
 fresh_prefix
 
+temp_unix="$WINEPREFIX/drive_c/users/$(id -un)/Temp"
 echo "demo: running $medium/setup.exe $*"
 status=0
-(cd "$medium" && wine setup.exe "$@") || status=$?
-echo "demo: setup.exe ended with exit code $status"
+if $interactive; then
+  (cd "$medium" && wine setup.exe "$@") || status=$?
+  echo "demo: setup.exe ended with exit code $status"
+else
+  (cd "$medium" && wine setup.exe "$@" >/dev/null 2>&1) &
+  runner=$!
+  # Wait until the wizard has started (or the run has ended by itself).
+  for _ in $(seq 1 60); do
+    if grep -qs "Start installation" "$temp_unix"/setup.exe*.log || ! kill -0 "$runner" 2>/dev/null; then break; fi
+    sleep 1
+  done
+  if kill -0 "$runner" 2>/dev/null; then
+    sleep 2
+    mkdir -p "$build/screenshots"
+    import -window root "$build/screenshots/demo.png" 2>/dev/null || true
+    echo "demo: the wizard is open; a picture of it is $build/screenshots/demo.png"
+    echo "demo: no one can click on this display, so the demo ends the program now"
+    wineserver -k 2>/dev/null || true
+  else
+    wait "$runner" || status=$?
+    echo "demo: setup.exe ended with exit code $status"
+  fi
+fi
 
-temp=$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
-temp_unix=$(winepath -u "$temp" 2>/dev/null | tr -d '\r')
 log=$(ls -t "$temp_unix"/setup.exe*.log 2>/dev/null | head -n 1 || true)
 if [ -z "$log" ]; then
-  printf 'demo: no log was written in %s\n' "$temp" >&2
+  printf 'demo: no log was written in %s\n' "$temp_unix" >&2
   exit 1
 fi
-printf 'demo: the log is %s (on this machine: %s)\n' "$(winepath -w "$log" 2>/dev/null | tr -d '\r')" "$log"
+printf 'demo: the log is %s (on this machine: %s)\n' "C:\\users\\$(id -un)\\Temp\\$(basename "$log")" "$log"
 echo "----------------------------------------------------------------------"
 tr -d '\r' < "$log"
 echo "----------------------------------------------------------------------"
