@@ -1,0 +1,230 @@
+// The wizard under Xvfb: pages made from small configurations, shown and
+// left as a user's clicks would ask, with what the windows show checked.
+#include "wizard/Wizard.h"
+
+#include "app/InstallEnv.h"
+#include "app/Log.h"
+#include "app/PrivateMessages.h"
+#include "app/WinApp.h"
+#include "printer/ExternalFnt.h"
+#include "support/TestMedium.h"
+
+#include <string>
+#include <vector>
+
+using testing_support::Medium;
+using testing_support::ReadFileBytes;
+using testing_support::TestKey;
+
+namespace {
+
+// The wizard with its message box and its end recorded instead of shown.
+class TestWizard : public CWizard {
+ public:
+  using CWizard::CWizard;
+  std::vector<std::string> messages;
+  int quits = 0;
+  int ShowMessage(const char* text, UINT) override {
+    messages.push_back(text);
+    return 1;
+  }
+  void Quit() override { ++quits; }
+};
+
+const char kPages[] =
+    "[DLG_COMMON]\r\nCAPTION = Common\r\nDLG_RECT = 0,0,400,300\r\nCANCEL_TYPE = OK_CANCEL\r\n"
+    "[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n"
+    "[PAGES]\r\nNORMAL.ONE\r\nMY_NORMAL.TWO\r\nNORMAL.THREE\r\n"
+    "[NORMAL.ONE]\r\nCAPTION = First page\r\nNUM_OF_OBJ = 3\r\nOBJ_0 = STATIC.HELLO\r\nOBJ_1 = BUTTON.GO\r\n"
+    "OBJ_2 = BUTTON.MISSING\r\nFIXED_NEXT = NEXT.CMD\r\n"
+    "[MY_NORMAL.TWO]\r\nDLG_RECT = 0,0,500,350\r\nBLOCK_CANCEL = 1\r\n"
+    "[NORMAL.THREE]\r\n"
+    "[FINISH.END]\r\nCAPTION = The end\r\n"
+    "[STATIC.HELLO]\r\nNAME = Hello there\r\nPOSITION = 12,34\r\nSIZE = 200,20\r\n"
+    "[BUTTON.GO]\r\nNAME = Go\r\nPOSITION = 300,260\r\nSIZE = 80,24\r\nCMD_TYPE = CT_SET_INST_TYPE\r\nCMD_PARAM1 = CLICKED\r\n"
+    "[BUTTON.MISSING]\r\nNAME = Never\r\nCMD_TYPE = CT_EXE_FILE_WAIT\r\nCMD_PARAM1 = .\\data\\absent.exe\r\n"
+    "[NEXT.CMD]\r\nCMD_TYPE = CT_SET_INST_TYPE\r\nCMD_PARAM1 = NEXT_CLICKED\r\n";
+
+class WizardTest : public ::testing::Test {
+ protected:
+  WizardTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
+  void Start(const std::string& config) {
+    medium.Data("");
+    medium.Write("data\\rorevi.hvi", config);
+    log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
+    env = std::make_unique<CInstallEnv>(*log);
+    env->SetProgramFile(medium.File("setup.exe"));
+    ASSERT_TRUE(env->Initialize());
+    shared = std::make_unique<CMD_STRUCT>();
+    wizard = std::make_unique<TestWizard>(*env, externals, *shared);
+    ASSERT_EQ(wizard->Create(env->ProgramName()), CWizard::kCreated);
+  }
+  void TearDown() override {
+    wizard.reset();
+    env.reset();
+    log.reset();
+    SetCurrentDirectoryA("C:\\");
+  }
+  std::string LogText() const { return ReadFileBytes(log->GetPath()); }
+  std::string Title() const {
+    char text[128] = {};
+    GetWindowTextA(wizard->Handle(), text, sizeof text);
+    return text;
+  }
+  SIZE ClientSize() const {
+    RECT rect;
+    GetClientRect(wizard->Handle(), &rect);
+    return {rect.right, rect.bottom};
+  }
+  void Open(int mode, const char* text = nullptr) {
+    SendMessageA(wizard->Handle(), WM_USER_OPEN_DLG, static_cast<WPARAM>(mode), reinterpret_cast<LPARAM>(text));
+  }
+
+  TestKey key;
+  Medium medium;
+  std::unique_ptr<CLog> log;
+  std::unique_ptr<CInstallEnv> env;
+  CExternalFnt externals;
+  std::unique_ptr<CMD_STRUCT> shared;
+  std::unique_ptr<TestWizard> wizard;
+};
+
+TEST(PageTypeTest, MarkersInTheirOrder) {
+  struct Case {
+    const char* section;
+    int templateNumber;
+  };
+  const Case cases[] = {
+      {"NORMAL.WELCOME", 130},  {"MY_NORMAL.PAGE", 130},  {"INSTALL.RUN", 136},       {"INSTALL1.RUN", 146},
+      {"custom.items", 134},    {"FINISH.END", 138},      {"SET_PRINTER1.DEF", 148},  {"SET_PRINTER.X", 144},
+      {"LICENSE.EULA", 149},    {"DEVICE_CONNECT.USB", 132}, {"SELECT_NET_PRINTER1.A", 141},
+      {"NOTHING.HERE", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CWizard::PageTemplateFor(c.section), c.templateNumber) << c.section;
+}
+
+TEST_F(WizardTest, SecondWizardActivatesTheFirst) {
+  Start(kPages);
+  EXPECT_EQ(wizard->ClassName(), env->ProgramName() + " Installer Program");
+  TestWizard second(*env, externals, *shared);
+  EXPECT_EQ(second.Create(env->ProgramName()), CWizard::kAlreadyRunning);
+}
+
+TEST_F(WizardTest, StartShowsTheFirstPageWithItsObjects) {
+  Start(kPages);
+  ASSERT_TRUE(wizard->SetStartSection("INSTALL_START_INFO"));
+  ASSERT_EQ(wizard->PageCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(IsWindowVisible(wizard->Page(i)->Handle())) << i;
+
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  ASSERT_EQ(wizard->CurrentIndex(), 0);
+  CScriptDlg* page = wizard->CurrentPage();
+  EXPECT_TRUE(IsWindowVisible(page->Handle()));
+  EXPECT_TRUE(IsWindowEnabled(page->Handle()));
+  EXPECT_EQ(Title(), "First page");
+  EXPECT_EQ(ClientSize().cx, 400);  // the common rectangle sizes the first page shown
+  EXPECT_EQ(ClientSize().cy, 300);
+
+  // The window tree a user sees: the text where it was put, one button.
+  HWND hello = FindWindowExA(page->Handle(), nullptr, "Static", "Hello there");
+  ASSERT_NE(hello, nullptr);
+  RECT rect;
+  GetWindowRect(hello, &rect);
+  MapWindowPoints(nullptr, page->Handle(), reinterpret_cast<POINT*>(&rect), 2);
+  EXPECT_EQ(rect.left, 12);
+  EXPECT_EQ(rect.top, 34);
+  EXPECT_EQ(rect.right - rect.left, 200);
+  HWND go = FindWindowExA(page->Handle(), nullptr, "Button", "Go");
+  ASSERT_NE(go, nullptr);
+  EXPECT_TRUE(IsWindowVisible(go));
+  // A button whose program is missing from the medium is not there at all.
+  EXPECT_EQ(FindWindowExA(page->Handle(), nullptr, "Button", "Never"), nullptr);
+
+  // A click posts the button's command, run when the wizard gets it.
+  SendMessageA(go, BM_CLICK, 0, 0);
+  PumpMessages();
+  EXPECT_NE(LogText().find("Call Command : Type = CT_SET_INST_TYPE, Param1=CLICKED"), std::string::npos);
+}
+
+TEST_F(WizardTest, BackAndForwardStopAtBothEnds) {
+  Start(kPages);
+  wizard->SetStartSection("INSTALL_START_INFO");
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  Open(-1);  // back on the first page: the first page again
+  EXPECT_EQ(wizard->CurrentIndex(), 0);
+  Open(-2);
+  EXPECT_EQ(wizard->CurrentIndex(), 1);
+  EXPECT_EQ(Title(), "Common");
+  EXPECT_EQ(ClientSize().cx, 500);  // its own rectangle resizes the wizard
+  EXPECT_FALSE(IsWindowVisible(wizard->Page(0)->Handle()));
+  EXPECT_FALSE(IsWindowEnabled(wizard->Page(0)->Handle()));
+  Open(-2);
+  EXPECT_EQ(wizard->CurrentIndex(), 2);
+  EXPECT_EQ(ClientSize().cx, 500);  // no rectangle of its own: the size stays
+  Open(-2);  // forward on the last page changes nothing
+  EXPECT_EQ(wizard->CurrentIndex(), 2);
+  EXPECT_TRUE(IsWindowVisible(wizard->Page(2)->Handle()));
+}
+
+TEST_F(WizardTest, PagesOpenedByNameAreMadeOnDemand) {
+  Start(kPages);
+  wizard->SetStartSection("INSTALL_START_INFO");
+  Open(0, "  FINISH.END - 1 ");
+  ASSERT_EQ(wizard->PageCount(), 4);
+  EXPECT_EQ(wizard->CurrentIndex(), 3);
+  EXPECT_EQ(wizard->CurrentPage()->SectionName(), "FINISH.END");
+  EXPECT_EQ(wizard->CurrentPage()->TemplateNumber(), 138);
+  EXPECT_EQ(Title(), "The end");
+  Open(0, "finish.end");  // found again, not made twice
+  EXPECT_EQ(wizard->PageCount(), 4);
+  Open(0, "NO_SUCH_SECTION");
+  EXPECT_EQ(wizard->CurrentIndex(), 3);
+  Open(0, "");
+  EXPECT_NE(LogText().find("Dialog section is empty!!!"), std::string::npos);
+}
+
+TEST_F(WizardTest, BlockedCancelRemovesTheCloseBoxAndIgnoresClosing) {
+  Start(kPages);
+  wizard->SetStartSection("INSTALL_START_INFO");
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  EXPECT_TRUE(GetWindowLongPtrA(wizard->Handle(), GWL_STYLE) & WS_SYSMENU);
+  SendMessageA(wizard->Handle(), WM_CLOSE, 0, 0);
+  PumpMessages();
+  ASSERT_EQ(wizard->messages.size(), 1u);  // asked, as CANCEL_TYPE says
+  EXPECT_EQ(wizard->quits, 1);
+
+  Open(-2);  // MY_NORMAL.TWO blocks cancelling
+  EXPECT_TRUE(wizard->CancelBlocked());
+  EXPECT_FALSE(GetWindowLongPtrA(wizard->Handle(), GWL_STYLE) & WS_SYSMENU);
+  SendMessageA(wizard->Handle(), WM_CLOSE, 0, 0);
+  PumpMessages();
+  EXPECT_EQ(wizard->messages.size(), 1u);
+  EXPECT_TRUE(IsWindow(wizard->Handle()));
+}
+
+TEST_F(WizardTest, NextCommandIsPostedOncePerShowing) {
+  Start(kPages);
+  wizard->SetStartSection("INSTALL_START_INFO");
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  CScriptDlg* page = wizard->CurrentPage();
+  EXPECT_TRUE(page->IsArmed());
+  page->RunNextCommand(true);
+  page->RunNextCommand(true);
+  PumpMessages();
+  auto count = [&] {
+    const std::string text = LogText();
+    int n = 0;
+    for (size_t pos = text.find("Param1=NEXT_CLICKED"); pos != std::string::npos;
+         pos = text.find("Param1=NEXT_CLICKED", pos + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count(), 1);
+  Open(-2);
+  Open(-1);  // shown again: armed again
+  page->RunNextCommand(true);
+  PumpMessages();
+  EXPECT_EQ(count(), 2);
+}
+
+}  // namespace
