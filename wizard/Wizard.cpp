@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
 #include "app/UserMessage.h"
+#include "wizard/MessageBox.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
@@ -293,10 +294,12 @@ void CWizard::RefreshPages() {
 }
 
 int CWizard::ShowMessage(const char* text, UINT style) {
-  // Until the program's own box exists: Yes/No, or OK (resume) / Cancel (exit).
-  const UINT buttons = (style & 0x0F) == MB_YESNO ? MB_YESNO : MB_OKCANCEL;
-  const int answer = ShowUserMessage(Handle(), text, m_programName.c_str(), (style & 0xF0) | buttons);
-  return answer == IDYES || answer == IDOK ? 1 : 2;
+  CMessageBox box(m_env);
+  if (!box.Setup(text, m_programName.c_str(), style)) return 2;
+  EnableWindow(Handle(), FALSE);
+  const int answer = box.Run(Handle());
+  EnableWindow(Handle(), TRUE);
+  return answer;
 }
 
 void CWizard::Quit() { PostQuitMessage(0); }

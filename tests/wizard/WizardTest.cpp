@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
 #include "app/WinApp.h"
+#include "wizard/MessageBox.h"
 #include "printer/ExternalFnt.h"
 #include "support/TestMedium.h"
 
@@ -225,6 +226,75 @@ TEST_F(WizardTest, NextCommandIsPostedOncePerShowing) {
   page->RunNextCommand(true);
   PumpMessages();
   EXPECT_EQ(count(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Clicks a button of the message box once it is there, as a user would.
+struct BoxClicker {
+  std::string caption;
+  int button;
+  std::string firstLabel;
+  std::string secondLabel;
+  bool secondVisible = true;
+
+  static DWORD WINAPI Run(void* self) {
+    auto* clicker = static_cast<BoxClicker*>(self);
+    for (int i = 0; i < 200; ++i) {
+      HWND box = FindWindowA("#32770", clicker->caption.c_str());
+      if (box != nullptr) {
+        char text[64] = {};
+        GetDlgItemTextA(box, CMessageBox::kFirstButtonId, text, sizeof text);
+        clicker->firstLabel = text;
+        GetDlgItemTextA(box, CMessageBox::kSecondButtonId, text, sizeof text);
+        clicker->secondLabel = text;
+        clicker->secondVisible = IsWindowVisible(GetDlgItem(box, CMessageBox::kSecondButtonId)) != FALSE;
+        PostMessageA(GetDlgItem(box, clicker->button), BM_CLICK, 0, 0);
+        return 0;
+      }
+      Sleep(50);
+    }
+    return 1;
+  }
+};
+
+TEST_F(WizardTest, MessageBoxAnswersWithItsButtons) {
+  Start(kPages);
+  medium.Write("data\\String\\Lang_EN.str",
+               "[MESSAGES]\r\nBUTTON.RESUME = Go on\r\nBUTTON.EXIT = Leave\r\nBUTTON.YES = Sure\r\n");
+  env->SetLanguage(0x0409, false);
+  struct Case {
+    UINT type;
+    int button;
+    int answer;
+    const char* first;
+    const char* second;
+    bool secondVisible;
+  };
+  const Case cases[] = {
+      {0x36, CMessageBox::kSecondButtonId, 2, "Go on", "Leave", true},
+      {0x36, CMessageBox::kFirstButtonId, 1, "Go on", "Leave", true},
+      {0x34, CMessageBox::kFirstButtonId, 1, "Sure", "Cancel", true},  // no BUTTON.NO: the template's label
+      {0x30, CMessageBox::kFirstButtonId, 1, "OK", "Cancel", false},
+  };
+  for (const Case& c : cases) {
+    CMessageBox box(*env);
+    ASSERT_TRUE(box.Setup("Are you sure?", "Question box", c.type));
+    BoxClicker clicker{"Question box", c.button, "", "", true};
+    HANDLE thread = CreateThread(nullptr, 0, &BoxClicker::Run, &clicker, 0, nullptr);
+    EXPECT_EQ(box.Run(nullptr), c.answer) << c.type;
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    EXPECT_EQ(clicker.firstLabel, c.first) << c.type;
+    if (c.secondVisible) {
+      EXPECT_EQ(clicker.secondLabel, c.second) << c.type;
+    }
+    EXPECT_EQ(clicker.secondVisible, c.secondVisible) << c.type;
+  }
+  CMessageBox empty(*env);
+  EXPECT_FALSE(empty.Setup("", "x", 0));
 }
 
 }  // namespace
