@@ -1,0 +1,57 @@
+// Drives a running wizard the way the picture-taking script needs it:
+//   wizard_driver "<window class>" next|back|title|close
+//   wizard_driver "<box caption>" press 1|2
+// next and back go one page on (WM_USER_OPEN_DLG -2 / -1), title prints the
+// wizard's title, close asks it to close (its cancel confirmation opens),
+// press clicks the first or second button of the program's message box.
+// Exit code 0 when the window was found and the step done.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+
+namespace {
+
+constexpr UINT kOpenDialog = 0x7FA;
+constexpr int kFirstButton = 1079;
+constexpr int kSecondButton = 1080;
+
+HWND WaitForWindow(const char* className, const char* caption) {
+  for (int i = 0; i < 100; ++i) {
+    HWND window = FindWindowA(className, caption);
+    if (window != nullptr) return window;
+    Sleep(100);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: wizard_driver NAME next|back|title|close|press N\n");
+    return 2;
+  }
+  const char* step = argv[2];
+  if (std::strcmp(step, "press") == 0) {
+    HWND box = WaitForWindow("#32770", argv[1]);
+    if (box == nullptr || argc < 4) return 1;
+    HWND button = GetDlgItem(box, std::atoi(argv[3]) == 1 ? kFirstButton : kSecondButton);
+    PostMessageA(button, BM_CLICK, 0, 0);
+    return 0;
+  }
+  HWND wizard = WaitForWindow(argv[1], nullptr);
+  if (wizard == nullptr) return 1;
+  if (std::strcmp(step, "next") == 0) SendMessageA(wizard, kOpenDialog, static_cast<WPARAM>(-2), 0);
+  else if (std::strcmp(step, "back") == 0) SendMessageA(wizard, kOpenDialog, static_cast<WPARAM>(-1), 0);
+  else if (std::strcmp(step, "close") == 0) PostMessageA(wizard, WM_CLOSE, 0, 0);
+  else if (std::strcmp(step, "title") == 0) {
+    char title[256] = {};
+    GetWindowTextA(wizard, title, sizeof title);
+    std::printf("%s\n", title);
+  } else {
+    return 2;
+  }
+  return 0;
+}
