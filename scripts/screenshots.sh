@@ -44,6 +44,13 @@ snap() {
   echo "screenshots: $shots/$1.png"
 }
 
+# The first page in German, chosen in its language box.
+wine explorer /desktop=Halvorn,1024x768 "$driver" "$class" language 1 >/dev/null 2>&1 || true
+sleep 3
+snap "00-page-german"
+wine explorer /desktop=Halvorn,1024x768 "$driver" "$class" language 0 >/dev/null 2>&1 || true
+sleep 3
+
 count=$(sed -n '/^\[INSTALL_PAGES\]/,/^\[/p' "$medium/data/rorevi.hvi" | grep -c '^NORMAL\.\|^[A-Z_0-9]*\.' || true)
 page=1
 while [ "$page" -le "$count" ]; do

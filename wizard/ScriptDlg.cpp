@@ -3,7 +3,9 @@
 #include "app/APIFunction.h"
 #include "app/InstallEnv.h"
 #include "app/PrivateMessages.h"
+#include "app/Log.h"
 #include "profile/Mbcs.h"
+#include "profile/TextUtil.h"
 
 #include <commctrl.h>
 
@@ -114,6 +116,8 @@ HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kin
       className = "BUTTON";
       style |= BS_PUSHBUTTON | WS_TABSTOP;
       break;
+    case OBJECT_LANG:
+      return CreateLanguageBox(record);
     default:
       return nullptr;  // the other kinds come with their controls
   }
@@ -144,7 +148,60 @@ HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kin
   return control;
 }
 
+HWND CScriptDlg::CreateLanguageBox(const OBJECT_RECORD& record) {
+  const int width = record.size.cx > 0 ? record.size.cx : 10;
+  HWND box = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
+                             record.position.x, record.position.y, width, 200, Handle(),
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDescriptionId)), GetModuleHandleA(nullptr),
+                             nullptr);
+  if (box == nullptr) return nullptr;
+  SendMessageA(box, WM_SETFONT, SendMessageA(Handle(), WM_GETFONT, 0, 0), FALSE);
+  m_languageBox = box;
+  m_languageCodes.clear();
+
+  const CScriptProfile& strings = m_env.StringProfile();
+  std::vector<std::string> lines;
+  strings.GetAllKeys(record.dataSection.c_str(), lines);
+  int selected = -1;
+  int fallback = -1;
+  int widest = 0;
+  HDC dc = GetDC(box);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(box, WM_GETFONT, 0, 0)));
+  for (const std::string& line : lines) {
+    std::string code = line.substr(0, line.find('='));
+    TrimBlanks(code);
+    if (code.empty()) continue;
+    std::string nameKey;
+    std::string text;
+    strings.GetString(record.dataSection.c_str(), code.c_str(), nameKey);
+    strings.GetString("MESSAGES", nameKey.c_str(), text);
+    SendMessageA(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    m_languageCodes.push_back(code.substr(0, 15));
+    const WORD id = static_cast<WORD>(StringToDword(code.c_str()));
+    const int index = static_cast<int>(m_languageCodes.size()) - 1;
+    if (id == m_env.LanguageId() && selected < 0) selected = index;
+    if ((id & 0x3FF) == 9 && fallback < 0) fallback = index;
+    SIZE extent;
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    if (extent.cx > widest) widest = extent.cx;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(box, dc);
+  if (selected < 0) selected = fallback;
+  if (selected < 0) m_env.Log().Write("Initialize Language Combo Box Error!! --> Error SetCurSel function");
+  else SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  SendMessageA(box, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(widest + 24), 0);
+  const int itemHeight = static_cast<int>(SendMessageA(box, CB_GETITEMHEIGHT, 0, 0));
+  const int shown = m_languageCodes.size() < 10 ? static_cast<int>(m_languageCodes.size()) : 10;
+  SetWindowPos(box, nullptr, 0, 0, width, itemHeight * (shown + 2) + 8, SWP_NOMOVE | SWP_NOZORDER);
+  // A language fixed by an earlier installation cannot be changed.
+  EnableWindow(box, record.enabled && !m_env.InstalledBefore());
+  return box;
+}
+
 void CScriptDlg::DestroyObjects() {
+  m_languageBox = nullptr;
+  m_languageCodes.clear();
   m_commandControls.clear();
   for (HFONT font : m_fonts) DeleteObject(font);
   m_fonts.clear();
@@ -218,6 +275,19 @@ void CScriptDlg::RunNextCommand(bool whole) {
   m_host.PostPageCommand(m_next);
 }
 
+bool CScriptDlg::ToggleObject(const std::string& section) {
+  bool found = false;
+  for (ObjectKind kind : {OBJECT_LINK, OBJECT_STATIC, OBJECT_BUTTON, OBJECT_BITMAP, OBJECT_LANG, OBJECT_EDIT,
+                          OBJECT_AVI, OBJECT_RESULT_LIST}) {
+    for (const auto& record : m_info.Objects(kind)) {
+      if (record->control == nullptr || !mbcs::EqualNoCase(record->section.c_str(), section.c_str())) continue;
+      ShowWindow(record->control, IsWindowVisible(record->control) ? SW_HIDE : SW_SHOW);
+      found = true;
+    }
+  }
+  return found;
+}
+
 void CScriptDlg::SendToChildren(UINT message, WPARAM wParam, LPARAM lParam, bool post) {
   struct Message {
     UINT message;
@@ -236,9 +306,19 @@ void CScriptDlg::SendToChildren(UINT message, WPARAM wParam, LPARAM lParam, bool
       reinterpret_cast<LPARAM>(&data));
 }
 
-bool CScriptDlg::OnCommand(WORD id, WORD code, HWND) {
+bool CScriptDlg::OnCommand(WORD id, WORD code, HWND control) {
   // Enter and Escape never close a page.
   if (id == IDOK || id == IDCANCEL) return true;
+  if (control != nullptr && control == m_languageBox && code == CBN_SELENDOK) {
+    const LRESULT index = SendMessageA(control, CB_GETCURSEL, 0, 0);
+    if (index >= 0 && index < static_cast<LRESULT>(m_languageCodes.size())) {
+      CommandText change;
+      change.type = "CT_CHANGE_LANG";
+      change.params[0] = m_languageCodes[static_cast<size_t>(index)];
+      m_host.PostPageCommand(change);
+    }
+    return true;
+  }
   if (id == kNextButtonId && code == BN_CLICKED) {
     RunNextCommand(true);
     return true;

@@ -50,6 +50,8 @@ class CScriptDlg : public CDialog {
   // Posts the Next command once per showing; whole = false posts its
   // parameter 2 as the command's only parameter when there is one.
   void RunNextCommand(bool whole);
+  // Shows or hides every object of that section; false when there is none.
+  bool ToggleObject(const std::string& section);
   // Sends (or posts) a message to every descendant window.
   void SendToChildren(UINT message, WPARAM wParam, LPARAM lParam, bool post);
 
@@ -75,6 +77,7 @@ class CScriptDlg : public CDialog {
   void RepaintBehind(HWND control);
   void DrawShapes(HDC dc);
   HWND CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kind, int id);
+  HWND CreateLanguageBox(const OBJECT_RECORD& record);
 
   HWND m_parent;
   int m_template;
@@ -87,6 +90,8 @@ class CScriptDlg : public CDialog {
   std::vector<HFONT> m_fonts;
   // Controls of button and link objects by control id, for their commands.
   std::vector<const OBJECT_RECORD*> m_commandControls;
+  HWND m_languageBox = nullptr;
+  std::vector<std::string> m_languageCodes;  // of the language box's entries
 };
 
 // A page of the wizard: the plain page sends WM_USER_DLG_SHOWN to all its

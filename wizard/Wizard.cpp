@@ -283,8 +283,18 @@ bool CWizard::RunModalPage(const char* name) {
 }
 
 bool CWizard::ToggleObjects(const char* names) {
-  if (CurrentPage() == nullptr) return false;
-  m_env.Log().Write("Toggle [%s] is not available in this build", names != nullptr ? names : "");
+  CScriptDlg* page = CurrentPage();
+  if (page == nullptr) return false;
+  const std::string list = names != nullptr ? names : "";
+  size_t pos = 0;
+  while (pos <= list.size()) {
+    size_t comma = list.find(',', pos);
+    if (comma == std::string::npos) comma = list.size();
+    std::string name = list.substr(pos, comma - pos);
+    TrimChars(name, " \t\"");
+    if (!name.empty()) page->ToggleObject(name);
+    pos = comma + 1;
+  }
   return true;
 }
 

@@ -1,8 +1,10 @@
 // Drives a running wizard the way the picture-taking script needs it:
 //   wizard_driver "<window class>" next|back|title|close
+//   wizard_driver "<window class>" language N
 //   wizard_driver "<box caption>" press 1|2
 // next and back go one page on (WM_USER_OPEN_DLG -2 / -1), title prints the
 // wizard's title, close asks it to close (its cancel confirmation opens),
+// language chooses entry N of the page's language box as a user would, and
 // press clicks the first or second button of the program's message box.
 // Exit code 0 when the window was found and the step done.
 #include <windows.h>
@@ -46,6 +48,23 @@ int main(int argc, char** argv) {
   if (std::strcmp(step, "next") == 0) SendMessageA(wizard, kOpenDialog, static_cast<WPARAM>(-2), 0);
   else if (std::strcmp(step, "back") == 0) SendMessageA(wizard, kOpenDialog, static_cast<WPARAM>(-1), 0);
   else if (std::strcmp(step, "close") == 0) PostMessageA(wizard, WM_CLOSE, 0, 0);
+  else if (std::strcmp(step, "language") == 0 && argc >= 4) {
+    HWND box = nullptr;
+    EnumChildWindows(
+        wizard,
+        [](HWND child, LPARAM found) WINAPI -> BOOL {
+          char name[32] = {};
+          GetClassNameA(child, name, sizeof name);
+          if (lstrcmpiA(name, "ComboBox") != 0 || !IsWindowVisible(child)) return TRUE;
+          *reinterpret_cast<HWND*>(found) = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    if (box == nullptr) return 1;
+    SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(std::atoi(argv[3])), 0);
+    SendMessageA(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), CBN_SELENDOK),
+                 reinterpret_cast<LPARAM>(box));
+  }
   else if (std::strcmp(step, "title") == 0) {
     char title[256] = {};
     GetWindowTextA(wizard, title, sizeof title);
