@@ -49,8 +49,8 @@ const char kPages[] =
 class WizardTest : public ::testing::Test {
  protected:
   WizardTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
-  void Start(const std::string& config) {
-    medium.Data("");
+  void Start(const std::string& config, const std::string& data = "") {
+    medium.Data(data);
     medium.Write("data\\rorevi.hvi", config);
     log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
     env = std::make_unique<CInstallEnv>(*log);
@@ -295,6 +295,56 @@ TEST_F(WizardTest, MessageBoxAnswersWithItsButtons) {
   }
   CMessageBox empty(*env);
   EXPECT_FALSE(empty.Setup("", "x", 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WizardTest, LanguageBoxSwitchesEveryPage) {
+  const char languages[] = "[LANGUAGES]\r\n0x0409 = NAME_EN\r\n0x0407 = NAME_GR\r\n";
+  medium.Write("data\\String\\Lang_EN.str", std::string("[MESSAGES]\r\nTITLE = English title\r\nHELLO = Hello\r\n"
+                                                        "NAME_EN = English\r\nNAME_GR = German\r\n") + languages);
+  medium.Write("data\\String\\Lang_GR.str", std::string("[MESSAGES]\r\nTITLE = Deutscher Titel\r\nHELLO = Hallo\r\n"
+                                                        "NAME_EN = Englisch\r\nNAME_GR = Deutsch\r\n") + languages);
+  Start("[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
+        "[NORMAL.ONE]\r\nCAPTION = @TITLE@\r\nNUM_OF_OBJ = 3\r\nOBJ_0 = LANG.CHOICE\r\nOBJ_1 = STATIC.TEXT\r\n"
+        "OBJ_2 = STATIC.EXTRA\r\n"
+        "[LANG.CHOICE]\r\nPOSITION = 10,10\r\nSIZE = 150,20\r\nDATA_SECTION = LANGUAGES\r\n"
+        "[STATIC.TEXT]\r\nNAME = @HELLO@\r\nPOSITION = 10,50\r\nSIZE = 200,20\r\n"
+        "[STATIC.EXTRA]\r\nNAME = Extra\r\nPOSITION = 10,80\r\nSIZE = 100,20\r\n",
+        "[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n");
+  wizard->SetStartSection("INSTALL_START_INFO");
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  CScriptDlg* page = wizard->CurrentPage();
+  HWND box = FindWindowExA(page->Handle(), nullptr, "ComboBox", nullptr);
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 0);  // the current language
+  char entry[32] = {};
+  SendMessageA(box, CB_GETLBTEXT, 1, reinterpret_cast<LPARAM>(entry));
+  EXPECT_STREQ(entry, "German");
+  EXPECT_EQ(Title(), "English title");
+
+  // The user picks German, as the list's notification reports it.
+  SendMessageA(box, CB_SETCURSEL, 1, 0);
+  SendMessageA(page->Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), CBN_SELENDOK), reinterpret_cast<LPARAM>(box));
+  PumpMessages();
+  PumpMessages();
+  EXPECT_EQ(env->LanguageAbbr(), "GR");
+  EXPECT_EQ(Title(), "Deutscher Titel");
+  EXPECT_NE(FindWindowExA(page->Handle(), nullptr, "Static", "Hallo"), nullptr);
+  HWND newBox = FindWindowExA(page->Handle(), nullptr, "ComboBox", nullptr);
+  ASSERT_NE(newBox, nullptr);
+  EXPECT_EQ(SendMessageA(newBox, CB_GETCURSEL, 0, 0), 1);
+
+  // CT_SHOW_TOGGLE hides and shows objects of the page on show by section.
+  HWND extra = FindWindowExA(page->Handle(), nullptr, "Static", "Extra");
+  ASSERT_NE(extra, nullptr);
+  EXPECT_TRUE(wizard->RunCommand("CT_SHOW_TOGGLE", " \"static.extra\" , NO.SUCH"));
+  EXPECT_FALSE(IsWindowVisible(extra));
+  EXPECT_TRUE(wizard->RunCommand("CT_SHOW_TOGGLE", "STATIC.EXTRA"));
+  EXPECT_TRUE(IsWindowVisible(extra));
 }
 
 }  // namespace
