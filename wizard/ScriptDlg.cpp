@@ -3,6 +3,7 @@
 #include "app/APIFunction.h"
 #include "app/InstallEnv.h"
 #include "app/PrivateMessages.h"
+#include "wizard/Bitmaps.h"
 #include "app/Log.h"
 #include "profile/Mbcs.h"
 #include "profile/TextUtil.h"
@@ -67,10 +68,8 @@ bool CScriptDlg::OnInitDialog() {
 void CScriptDlg::CreateObjects() {
   HWND window = Handle();
   // The background bitmap is also what sizes a page without a rectangle.
-  if (!m_info.BackBitmap().empty()) {
-    const std::string path = m_env.ResolvePath(m_info.BackBitmap().c_str(), false);
-    m_background = static_cast<HBITMAP>(LoadImageA(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
-  }
+  if (!m_info.BackBitmap().empty())
+    m_background = LoadBitmapByName(m_info.BackBitmap().c_str(), m_host.ResourceModule());
   for (ObjectKind kind : {OBJECT_BITMAP, OBJECT_AVI, OBJECT_LANG, OBJECT_EDIT, OBJECT_LINK, OBJECT_STATIC,
                           OBJECT_BUTTON, OBJECT_RESULT_LIST}) {
     for (const auto& record : m_info.Objects(kind)) {

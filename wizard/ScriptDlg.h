@@ -20,6 +20,8 @@ class CPageHost {
   virtual ~CPageHost() = default;
   // Posts a command to the wizard's interpreter.
   virtual void PostPageCommand(const CommandText& command) = 0;
+  // The family's resource library, or null: where bitmaps are looked for first.
+  virtual HMODULE ResourceModule() const = 0;
 };
 
 class CScriptDlg : public CDialog {

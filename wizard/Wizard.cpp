@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
 #include "app/UserMessage.h"
+#include "printer/ExternalFnt.h"
 #include "wizard/MessageBox.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
@@ -313,6 +314,8 @@ int CWizard::ShowMessage(const char* text, UINT style) {
 }
 
 void CWizard::Quit() { PostQuitMessage(0); }
+
+HMODULE CWizard::ResourceModule() const { return m_externals.Module(CExternalFnt::kResource); }
 
 void CWizard::PostPageCommand(const CommandText& command) {
   m_operator->PostCommand(command.type.c_str(), command.params[0].c_str(), command.params[1].c_str(),

@@ -63,6 +63,7 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   void Quit() override;
   // CPageHost
   void PostPageCommand(const CommandText& command) override;
+  HMODULE ResourceModule() const override;
 
   void SetBackgroundWindow(HWND background) { m_background = background; }
 
