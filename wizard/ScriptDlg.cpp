@@ -113,7 +113,7 @@ HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kin
       break;
     case OBJECT_BUTTON:
       className = "BUTTON";
-      style |= BS_PUSHBUTTON | WS_TABSTOP;
+      style |= BS_OWNERDRAW | WS_TABSTOP;
       break;
     case OBJECT_LANG:
       return CreateLanguageBox(record);
@@ -144,7 +144,97 @@ HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kin
   }
   EnableWindow(control, record.enabled);
   ShowWindow(control, record.shown ? SW_SHOW : SW_HIDE);
+  if (kind == OBJECT_LINK || kind == OBJECT_BUTTON) {
+    const OBJECT_RECORD* object = &record;
+    const bool link = kind == OBJECT_LINK;
+    m_hover.push_back(std::make_unique<CHoverControl>(control, link && !IsUnsupported(record), [this, object, link](bool on) {
+      // A link tells the page's description line what it would do.
+      if (link) SendMessageA(Handle(), WM_USER_SET_DESC, 0, reinterpret_cast<LPARAM>(on ? object->description.c_str() : ""));
+    }));
+  }
+  if (!record.tooltip.empty()) AddTooltip(control, record.tooltip);
   return control;
+}
+
+void CScriptDlg::AddTooltip(HWND control, const std::string& text) {
+  if (m_tooltip == nullptr) {
+    m_tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
+                                0, 0, Handle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (m_tooltip == nullptr) return;
+    RECT parent;
+    GetClientRect(m_parent != nullptr ? m_parent : Handle(), &parent);
+    SendMessageA(m_tooltip, TTM_SETMAXTIPWIDTH, 0, (parent.right - parent.left) * 7 / 10);
+  }
+  TOOLINFOA tool = {};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = const_cast<char*>(text.c_str());
+  SendMessageA(m_tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+bool CScriptDlg::IsUnsupported(const OBJECT_RECORD& record) const {
+  return !record.unsupportedOs.empty() && !m_env.OsDefine().empty() &&
+         mbcs::FindNoCase(record.unsupportedOs, m_env.OsDefine()) != std::string::npos;
+}
+
+const OBJECT_RECORD* CScriptDlg::RecordOf(HWND control, ObjectKind kind) const {
+  for (const auto& record : m_info.Objects(kind)) {
+    if (record->control == control) return record.get();
+  }
+  return nullptr;
+}
+
+bool CScriptDlg::IsHovering(HWND control) const {
+  for (const auto& hover : m_hover) {
+    if (hover->Control() == control) return hover->IsHovering();
+  }
+  return false;
+}
+
+void CScriptDlg::DrawButton(const DRAWITEMSTRUCT& item) {
+  const OBJECT_RECORD* record = RecordOf(item.hwndItem, OBJECT_BUTTON);
+  HDC dc = item.hDC;
+  RECT rect = item.rcItem;
+  const bool pressed = (item.itemState & ODS_SELECTED) != 0;
+  const bool disabled = (item.itemState & ODS_DISABLED) != 0;
+  const bool hot = IsHovering(item.hwndItem);
+  const COLORREF face = record != nullptr && record->backColourGiven ? record->backColour : GetSysColor(COLOR_BTNFACE);
+  HBRUSH brush = CreateSolidBrush(face);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+  DrawEdge(dc, &rect, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  if (hot && !disabled) {
+    // The hot state: a frame in the system's highlight colour.
+    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+    RECT inner = rect;
+    InflateRect(&inner, -1, -1);
+    FrameRect(dc, &inner, frame);
+    DeleteObject(frame);
+  }
+  COLORREF text = GetSysColor(COLOR_BTNTEXT);
+  if (record != nullptr && record->coloursGiven)
+    text = disabled ? record->disabledColour : hot ? record->hoverColour : record->textColour;
+  else if (disabled)
+    text = GetSysColor(COLOR_GRAYTEXT);
+  SetTextColor(dc, text);
+  SetBkMode(dc, TRANSPARENT);
+  char caption[512] = {};
+  GetWindowTextA(item.hwndItem, caption, sizeof caption);
+  RECT textRect = rect;
+  if (pressed) OffsetRect(&textRect, 1, 1);
+  // Several lines stand centred as a block.
+  RECT measure = textRect;
+  DrawTextA(dc, caption, -1, &measure, DT_CALCRECT | DT_CENTER | DT_WORDBREAK);
+  const int height = measure.bottom - measure.top;
+  textRect.top += ((rect.bottom - rect.top) - height) / 2;
+  DrawTextA(dc, caption, -1, &textRect, DT_CENTER | DT_WORDBREAK);
+  if ((item.itemState & ODS_FOCUS) != 0) {
+    RECT focus = rect;
+    InflateRect(&focus, -4, -4);
+    DrawFocusRect(dc, &focus);
+  }
 }
 
 HWND CScriptDlg::CreateLanguageBox(const OBJECT_RECORD& record) {
@@ -199,6 +289,9 @@ HWND CScriptDlg::CreateLanguageBox(const OBJECT_RECORD& record) {
 }
 
 void CScriptDlg::DestroyObjects() {
+  m_hover.clear();
+  if (m_tooltip != nullptr) DestroyWindow(m_tooltip);
+  m_tooltip = nullptr;
   m_languageBox = nullptr;
   m_languageCodes.clear();
   m_commandControls.clear();
@@ -442,17 +535,29 @@ bool CScriptDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
       result = TRUE;
       return true;
     }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (item == nullptr || item->CtlType != ODT_BUTTON) return false;
+      DrawButton(*item);
+      result = TRUE;
+      return true;
+    }
     case WM_CTLCOLORSTATIC: {
       // Texts and links lie on the page's background: only their letters are drawn.
       const HWND control = reinterpret_cast<HWND>(lParam);
       const HDC dc = reinterpret_cast<HDC>(wParam);
       SetBkMode(dc, TRANSPARENT);
-      for (ObjectKind kind : {OBJECT_STATIC, OBJECT_LINK}) {
-        for (const auto& record : m_info.Objects(kind)) {
-          if (record->control != control) continue;
-          if (kind == OBJECT_LINK) SetTextColor(dc, record->coloursGiven ? record->textColour : RGB(0, 0, 200));
-          else if (record->coloursGiven) SetTextColor(dc, record->textColour);
-        }
+      if (const OBJECT_RECORD* text = RecordOf(control, OBJECT_STATIC)) {
+        if (text->coloursGiven) SetTextColor(dc, text->textColour);
+      } else if (const OBJECT_RECORD* link = RecordOf(control, OBJECT_LINK)) {
+        // Links: red while hovered and blue otherwise, unless the object
+        // gives its own colours; grey (or its disabled colour) when the
+        // system is one it does not support.
+        const bool own = link->coloursGiven;
+        COLORREF colour = own ? link->textColour : RGB(0, 0, 255);
+        if (IsUnsupported(*link)) colour = own ? link->disabledColour : GetSysColor(COLOR_GRAYTEXT);
+        else if (IsHovering(control)) colour = own ? link->hoverColour : RGB(255, 0, 0);
+        SetTextColor(dc, colour);
       }
       result = reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
       return true;

@@ -6,6 +6,7 @@
 
 #include "app/Wnd.h"
 #include "wizard/DlgInfo.h"
+#include "wizard/HoverControl.h"
 
 #include <windows.h>
 
@@ -80,6 +81,11 @@ class CScriptDlg : public CDialog {
   void DrawShapes(HDC dc);
   HWND CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kind, int id);
   HWND CreateLanguageBox(const OBJECT_RECORD& record);
+  void AddTooltip(HWND control, const std::string& text);
+  bool IsUnsupported(const OBJECT_RECORD& record) const;
+  const OBJECT_RECORD* RecordOf(HWND control, ObjectKind kind) const;
+  bool IsHovering(HWND control) const;
+  void DrawButton(const DRAWITEMSTRUCT& item);
 
   HWND m_parent;
   int m_template;
@@ -92,6 +98,8 @@ class CScriptDlg : public CDialog {
   std::vector<HFONT> m_fonts;
   // Controls of button and link objects by control id, for their commands.
   std::vector<const OBJECT_RECORD*> m_commandControls;
+  std::vector<std::unique_ptr<CHoverControl>> m_hover;  // links and buttons
+  HWND m_tooltip = nullptr;
   HWND m_languageBox = nullptr;
   std::vector<std::string> m_languageCodes;  // of the language box's entries
 };

@@ -1,0 +1,33 @@
+// Pointer tracking for the link and button objects of a page: a control is
+// subclassed so that it knows when the pointer is over it (hover after 1 ms,
+// leave), shows the hand cursor when asked, and tells its page.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+class CHoverControl {
+ public:
+  // Called with true when the pointer starts hovering, false when it leaves.
+  using HoverChanged = std::function<void(bool hovering)>;
+
+  // Subclasses control; the object must live as long as the control.
+  CHoverControl(HWND control, bool handCursor, HoverChanged changed);
+  ~CHoverControl();
+  CHoverControl(const CHoverControl&) = delete;
+  CHoverControl& operator=(const CHoverControl&) = delete;
+
+  bool IsHovering() const { return m_hovering; }
+  HWND Control() const { return m_control; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND m_control;
+  WNDPROC m_original;
+  bool m_handCursor;
+  bool m_tracking = false;
+  bool m_hovering = false;
+  HoverChanged m_changed;
+};
