@@ -7,6 +7,8 @@
 #include "app/PrivateMessages.h"
 #include "app/WinApp.h"
 #include "wizard/MessageBox.h"
+
+#include <commctrl.h>
 #include "printer/ExternalFnt.h"
 #include "support/TestMedium.h"
 
@@ -345,6 +347,59 @@ TEST_F(WizardTest, LanguageBoxSwitchesEveryPage) {
   EXPECT_FALSE(IsWindowVisible(extra));
   EXPECT_TRUE(wizard->RunCommand("CT_SHOW_TOGGLE", "STATIC.EXTRA"));
   EXPECT_TRUE(IsWindowVisible(extra));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WizardTest, LinkHoverShowsItsDescriptionAndTooltipsAreThere) {
+  Start("[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
+        "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = LINK.HELP\r\nOBJ_1 = BUTTON.OK\r\nNORMAL_DESC = DESC.LINE\r\n"
+        "[DESC.LINE]\r\nNAME = Pick something\r\nPOSITION = 10,250\r\nSIZE = 300,20\r\n"
+        "[LINK.HELP]\r\nNAME = Help\r\nPOSITION = 10,10\r\nSCRIPT = Opens the manual\r\nTOOLTIP = The manual\r\n"
+        "[BUTTON.OK]\r\nNAME = OK\r\nPOSITION = 10,50\r\nTOOLTIP = Go on\r\n");
+  wizard->SetStartSection("INSTALL_START_INFO");
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  CScriptDlg* page = wizard->CurrentPage();
+  HWND description = page->DescriptionLine();
+  ASSERT_NE(description, nullptr);
+  char text[64] = {};
+  GetWindowTextA(description, text, sizeof text);
+  EXPECT_STREQ(text, "Pick something");
+  RECT where;
+  GetWindowRect(description, &where);
+  MapWindowPoints(nullptr, page->Handle(), reinterpret_cast<POINT*>(&where), 2);
+  EXPECT_EQ(where.top, 250);
+
+  HWND link = FindWindowExA(page->Handle(), nullptr, "Static", "Help");
+  ASSERT_NE(link, nullptr);
+  RECT size;
+  GetClientRect(link, &size);
+  EXPECT_GT(size.right, 10);  // no SIZE: it fits its text
+  SendMessageA(link, WM_MOUSEHOVER, 0, 0);  // as the pointer's tracking reports it
+  GetWindowTextA(description, text, sizeof text);
+  EXPECT_STREQ(text, "Opens the manual");
+  SendMessageA(link, WM_MOUSELEAVE, 0, 0);
+  GetWindowTextA(description, text, sizeof text);
+  EXPECT_STREQ(text, "Pick something");
+
+  // Both objects with a TOOLTIP have their tool in the page's tooltip window.
+  HWND tooltip = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) WINAPI -> BOOL {
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) *reinterpret_cast<HWND*>(found) = window;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tooltip));
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_EQ(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 2);
+  HWND button = FindWindowExA(page->Handle(), nullptr, "Button", "OK");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(GetWindowLongPtrA(button, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
 }
 
 }  // namespace
