@@ -271,12 +271,13 @@ bool CCmdOperator::ChangeLanguage(const char* id) {
   return true;
 }
 
-bool CCmdOperator::TerminateApp(bool /*cancelled*/) {
+bool CCmdOperator::TerminateApp(bool cancelled) {
   // Committing the history and removing an installation that does not
   // count as installed need the item list; until it exists the run's
   // records go with the Installing key.
   CRegistry::DeleteKey(m_env.InstallingKey().c_str(), false, HKEY_LOCAL_MACHINE);
-  m_host.Quit();
+  // A setup the user cancelled ends with the system's code for that.
+  m_host.Quit(cancelled ? ERROR_INSTALL_USEREXIT : 0);
   return true;
 }
 

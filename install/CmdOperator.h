@@ -34,8 +34,8 @@ class CCommandHost {
   virtual void RefreshPages() = 0;
   // The program's message box: 1 for its first button, 2 for its second.
   virtual int ShowMessage(const char* text, UINT style) = 0;
-  // Ends the message loop.
-  virtual void Quit() = 0;
+  // Ends the message loop; the program's exit code.
+  virtual void Quit(int exitCode) = 0;
 };
 
 // Cancel types of CANCEL_TYPE in DLG_COMMON.

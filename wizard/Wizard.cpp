@@ -313,7 +313,7 @@ int CWizard::ShowMessage(const char* text, UINT style) {
   return answer;
 }
 
-void CWizard::Quit() { PostQuitMessage(0); }
+void CWizard::Quit(int exitCode) { PostQuitMessage(exitCode); }
 
 HMODULE CWizard::ResourceModule() const { return m_externals.Module(CExternalFnt::kResource); }
 

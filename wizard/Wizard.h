@@ -60,7 +60,7 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   bool ToggleObjects(const char* names) override;
   void RefreshPages() override;
   int ShowMessage(const char* text, UINT style) override;
-  void Quit() override;
+  void Quit(int exitCode) override;
   // CPageHost
   void PostPageCommand(const CommandText& command) override;
   HMODULE ResourceModule() const override;

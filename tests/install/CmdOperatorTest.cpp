@@ -41,7 +41,11 @@ class RecordingWizard : public CWnd, public CCommandHost {
     styles.push_back(style);
     return answer;
   }
-  void Quit() override { ++quits; }
+  int exitCode = -1;
+  void Quit(int code) override {
+    ++quits;
+    exitCode = code;
+  }
 
  protected:
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) override {
@@ -238,6 +242,9 @@ TEST_F(CmdOperatorTest, CancelTypeNullEndsWithoutAsking) {
   EXPECT_TRUE(op->SendCommand("CT_DLG_CANCEL"));
   EXPECT_TRUE(wizard.styles.empty());
   EXPECT_EQ(wizard.quits, 1);
+  EXPECT_EQ(wizard.exitCode, ERROR_INSTALL_USEREXIT);  // a cancelled setup says so
+  EXPECT_TRUE(op->SendCommand("CT_APP_TERMINATE"));
+  EXPECT_EQ(wizard.exitCode, 0);
 }
 
 TEST_F(CmdOperatorTest, LanguageSwitchRefreshesThePages) {

@@ -31,7 +31,7 @@ class TestWizard : public CWizard {
     messages.push_back(text);
     return 1;
   }
-  void Quit() override { ++quits; }
+  void Quit(int) override { ++quits; }
 };
 
 const char kPages[] =
