@@ -59,6 +59,7 @@ bool CScriptDlg::OnInitDialog() {
   m_description = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_NOPREFIX, 0, 0, 10, 10, window,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDescriptionId)),
                                   GetModuleHandleA(nullptr), nullptr);
+  if (m_description != nullptr) SendMessageA(m_description, WM_SETFONT, SendMessageA(window, WM_GETFONT, 0, 0), FALSE);
   CreateObjects();
   InitFixedControls();
   SetWindowTextA(window, m_info.Caption().c_str());
