@@ -10,6 +10,9 @@
 
 #include <commctrl.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 // Size of a text in a window's font, for objects without a size of their own.
@@ -51,6 +54,28 @@ bool CScriptDlg::Create(HWND parent) {
   return CreateModeless(GetModuleHandleA(nullptr), m_template, parent) != nullptr;
 }
 
+INT_PTR CScriptDlg::RunModal(HWND owner) {
+  // The page templates are child dialogs: run a pop-up copy of the template.
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(m_template), MAKEINTRESOURCEA(5));
+  HGLOBAL loaded = found != nullptr ? LoadResource(instance, found) : nullptr;
+  const void* data = loaded != nullptr ? LockResource(loaded) : nullptr;
+  if (data == nullptr) return -1;
+  const DWORD size = SizeofResource(instance, found);
+  std::vector<DWORD> copy((size + 3) / 4 + 1);
+  memcpy(copy.data(), data, size);
+  auto* words = reinterpret_cast<WORD*>(copy.data());
+  // DIALOGEX keeps its style at byte 12, a plain template at byte 0.
+  auto* style = reinterpret_cast<DWORD*>(words[1] == 0xFFFF ? reinterpret_cast<BYTE*>(words) + 12
+                                                            : reinterpret_cast<BYTE*>(words));
+  *style = (*style & ~static_cast<DWORD>(WS_CHILD | DS_CONTROL)) | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  m_modal = true;
+  m_parent = owner;
+  const INT_PTR result = DoModal(instance, reinterpret_cast<const DLGTEMPLATE*>(copy.data()), owner);
+  m_modal = false;
+  return result;
+}
+
 bool CScriptDlg::OnInitDialog() {
   HWND window = Handle();
   LONG_PTR exStyle = GetWindowLongPtrA(window, GWL_EXSTYLE);
@@ -60,10 +85,61 @@ bool CScriptDlg::OnInitDialog() {
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDescriptionId)),
                                   GetModuleHandleA(nullptr), nullptr);
   if (m_description != nullptr) SendMessageA(m_description, WM_SETFONT, SendMessageA(window, WM_GETFONT, 0, 0), FALSE);
+  if (m_modal) CreateModalButtons();
   CreateObjects();
   InitFixedControls();
+  if (m_modal) {
+    PlaceModal();
+    OnBeforeShow();
+    OnShow("");
+  }
   SetWindowTextA(window, m_info.Caption().c_str());
   return true;
+}
+
+void CScriptDlg::CreateModalButtons() {
+  const int ids[4] = {kModalNextId, kModalBackId, kModalOkId, kModalCancelId};
+  for (int i = 0; i < 4; ++i) {
+    m_modalButtons[i] = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 80, 24, Handle(),
+                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[i])),
+                                        GetModuleHandleA(nullptr), nullptr);
+    SendMessageA(m_modalButtons[i], WM_SETFONT, SendMessageA(Handle(), WM_GETFONT, 0, 0), FALSE);
+  }
+}
+
+void CScriptDlg::ConfigureModalButtons() {
+  const char* keys[4] = {"FIXED_BTN_MODAL_NEXT", "FIXED_BTN_MODAL_BACK", "FIXED_BTN_MODAL_OK",
+                         "FIXED_BTN_MODAL_CANCEL"};
+  const CScriptProfile& config = m_env.ConfigProfile();
+  for (int i = 0; i < 4; ++i) {
+    std::string section;
+    if (m_modalButtons[i] == nullptr || !m_info.Lookup(keys[i], section, false) || section.empty()) continue;
+    OBJECT_RECORD record;
+    if (!LoadObjectRecord(m_env, record, section.c_str(), m_info.Width())) continue;
+    SetWindowTextA(m_modalButtons[i], record.text.c_str());
+    POINT position;
+    SIZE size;
+    RECT rect;
+    GetWindowRect(m_modalButtons[i], &rect);
+    if (!config.GetPoint(section.c_str(), "POSITION", &position)) position = {0, 0};
+    if (!config.GetSize(section.c_str(), "SIZE", &size)) size = {rect.right - rect.left, rect.bottom - rect.top};
+    SetWindowPos(m_modalButtons[i], nullptr, position.x, position.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    EnableWindow(m_modalButtons[i], record.enabled);
+    ShowWindow(m_modalButtons[i], SW_SHOW);
+  }
+}
+
+void CScriptDlg::PlaceModal() {
+  // The page's rectangle is its client area; centred on the screen.
+  RECT client = m_info.Rect();
+  if (client.right - client.left <= 0) GetClientRect(Handle(), &client);
+  RECT window = {0, 0, client.right - client.left, client.bottom - client.top};
+  AdjustWindowRectEx(&window, static_cast<DWORD>(GetWindowLongPtrA(Handle(), GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(Handle(), GWL_EXSTYLE)));
+  const int width = window.right - window.left;
+  const int height = window.bottom - window.top;
+  SetWindowPos(Handle(), HWND_TOP, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_SHOWWINDOW);
 }
 
 void CScriptDlg::CreateObjects() {
@@ -89,7 +165,7 @@ void CScriptDlg::CreateObjects() {
     GetObjectA(m_background, sizeof bitmap, &bitmap);
     rect = {0, 0, bitmap.bmWidth, bitmap.bmHeight};
   }
-  if (rect.right - rect.left > 0) {
+  if (rect.right - rect.left > 0 && !m_modal) {
     if (m_info.PositionType() == POSITION_FULL_SCREEN)
       SetWindowPos(window, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
@@ -306,6 +382,7 @@ void CScriptDlg::DestroyObjects() {
 
 void CScriptDlg::InitFixedControls() {
   m_info.LoadCommand("FIXED_NEXT", m_next);
+  if (m_modal) ConfigureModalButtons();
   if (m_description == nullptr) return;
   std::string section;
   if (!m_info.Lookup("NORMAL_DESC", section, false) || section.empty()) {
@@ -329,7 +406,7 @@ void CScriptDlg::InitFixedControls() {
 
 void CScriptDlg::OnShow(const std::string&) {
   m_armed = true;
-  if (m_parent != nullptr) SetActiveWindow(m_parent);
+  if (m_parent != nullptr && !m_modal) SetActiveWindow(m_parent);
   if (m_description != nullptr) SetWindowTextA(m_description, m_normalDescription.c_str());
 }
 
@@ -402,6 +479,16 @@ void CScriptDlg::SendToChildren(UINT message, WPARAM wParam, LPARAM lParam, bool
 bool CScriptDlg::OnCommand(WORD id, WORD code, HWND control) {
   // Enter and Escape never close a page.
   if (id == IDOK || id == IDCANCEL) return true;
+  if (m_modal && code == BN_CLICKED) {
+    if (id == kNextButtonId || id == kModalNextId || id == kModalOkId || id == kModalBackId) {
+      End(1);
+      return true;
+    }
+    if (id == kModalCancelId) {
+      End(2);
+      return true;
+    }
+  }
   if (control != nullptr && control == m_languageBox && code == CBN_SELENDOK) {
     const LRESULT index = SendMessageA(control, CB_GETCURSEL, 0, 0);
     if (index >= 0 && index < static_cast<LRESULT>(m_languageCodes.size())) {

@@ -30,6 +30,11 @@ class CScriptDlg : public CDialog {
   static constexpr int kPlainTemplate = 130;
   static constexpr int kDescriptionId = 0xFFFF;
   static constexpr int kNextButtonId = 1004;
+  // The four buttons of a modal page.
+  static constexpr int kModalNextId = 0xEFFF;
+  static constexpr int kModalOkId = 0xEFFE;
+  static constexpr int kModalBackId = 0xEFFD;
+  static constexpr int kModalCancelId = 0xEFFC;
 
   // Control ids of button and link objects, in list order.
   static constexpr int kFirstObjectId = 0x1000;
@@ -49,6 +54,11 @@ class CScriptDlg : public CDialog {
   virtual bool SetSection(const char* section);
   virtual bool IsCancelBlocked() const { return m_info.CancelBlocked(); }
   virtual void InitFixedControls();
+
+  // Runs the page as a modal pop-up owned by owner: 1 when it ended by Next,
+  // OK or Back, 2 by Cancel (or -1 when it could not be shown).
+  INT_PTR RunModal(HWND owner);
+  bool IsModalPage() const { return m_modal; }
 
   // Posts the Next command once per showing; whole = false posts its
   // parameter 2 as the command's only parameter when there is one.
@@ -86,9 +96,14 @@ class CScriptDlg : public CDialog {
   const OBJECT_RECORD* RecordOf(HWND control, ObjectKind kind) const;
   bool IsHovering(HWND control) const;
   void DrawButton(const DRAWITEMSTRUCT& item);
+  void CreateModalButtons();
+  void ConfigureModalButtons();
+  void PlaceModal();
 
   HWND m_parent;
   int m_template;
+  bool m_modal = false;
+  HWND m_modalButtons[4] = {};  // Next, Back, OK, Cancel
   std::string m_normalDescription;
   HWND m_description = nullptr;
   CommandText m_next;

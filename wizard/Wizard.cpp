@@ -279,8 +279,18 @@ void CWizard::RefreshAllDialogs(HWND progress) {
 }
 
 bool CWizard::RunModalPage(const char* name) {
-  m_env.Log().Write("Modal page [%s] is not available in this build", name != nullptr ? name : "");
-  return false;
+  const int templateNumber = PageTemplateFor(name);
+  if (templateNumber == 0) return true;  // no page type takes that name
+  std::unique_ptr<CScriptDlg> page = templateNumber == CScriptDlg::kPlainTemplate
+                                         ? std::make_unique<CNormalPage>(m_env, *this, Handle())
+                                         : std::make_unique<CScriptDlg>(m_env, *this, Handle(), templateNumber);
+  page->SetSection(name);
+  EnableWindow(Handle(), FALSE);
+  if (m_background != nullptr) EnableWindow(m_background, FALSE);
+  page->RunModal(Handle());
+  EnableWindow(Handle(), TRUE);
+  if (m_background != nullptr) EnableWindow(m_background, TRUE);
+  return true;
 }
 
 bool CWizard::ToggleObjects(const char* names) {

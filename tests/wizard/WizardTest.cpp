@@ -403,3 +403,54 @@ TEST_F(WizardTest, LinkHoverShowsItsDescriptionAndTooltipsAreThere) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ModalClicker {
+  std::string caption;
+  int button;
+  bool sawOk = false;
+  bool wizardDisabled = false;
+  HWND wizard = nullptr;
+
+  static DWORD WINAPI Run(void* self) {
+    auto* clicker = static_cast<ModalClicker*>(self);
+    for (int i = 0; i < 200; ++i) {
+      HWND page = FindWindowA("#32770", clicker->caption.c_str());
+      if (page != nullptr && IsWindowVisible(page)) {
+        char text[32] = {};
+        GetWindowTextA(GetDlgItem(page, CScriptDlg::kModalOkId), text, sizeof text);
+        clicker->sawOk = std::string(text) == "Fine" && IsWindowVisible(GetDlgItem(page, CScriptDlg::kModalOkId));
+        clicker->wizardDisabled = !IsWindowEnabled(clicker->wizard);
+        PostMessageA(GetDlgItem(page, clicker->button), BM_CLICK, 0, 0);
+        return 0;
+      }
+      Sleep(50);
+    }
+    return 1;
+  }
+};
+
+TEST_F(WizardTest, ModalPageRunsOverTheWizard) {
+  Start("[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
+        "[NORMAL.ONE]\r\n[NORMAL.ABOUT]\r\nCAPTION = About box\r\nDLG_RECT = 0,0,300,200\r\n"
+        "FIXED_BTN_MODAL_OK = BUTTON.MODAL_OK\r\nFIXED_BTN_MODAL_CANCEL = BUTTON.MODAL_CANCEL\r\n"
+        "[BUTTON.MODAL_OK]\r\nNAME = Fine\r\nPOSITION = 120,160\r\nSIZE = 80,24\r\n"
+        "[BUTTON.MODAL_CANCEL]\r\nNAME = Never mind\r\nPOSITION = 210,160\r\nSIZE = 80,24\r\n");
+  wizard->SetStartSection("INSTALL_START_INFO");
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  for (int button : {CScriptDlg::kModalOkId, CScriptDlg::kModalCancelId}) {
+    ModalClicker clicker{"About box", button, false, false, wizard->Handle()};
+    HANDLE thread = CreateThread(nullptr, 0, &ModalClicker::Run, &clicker, 0, nullptr);
+    EXPECT_TRUE(wizard->RunCommand("CT_DO_MODAL", "NORMAL.ABOUT"));
+    EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_TRUE(clicker.sawOk);
+    EXPECT_TRUE(clicker.wizardDisabled);  // the wizard waits while the page runs
+    EXPECT_TRUE(IsWindowEnabled(wizard->Handle()));
+  }
+  EXPECT_EQ(wizard->PageCount(), 1);  // a modal page is not one of the wizard's pages
+  EXPECT_TRUE(wizard->RunCommand("CT_DO_MODAL", "NO_PAGE_TYPE"));
+}
+
+}  // namespace
