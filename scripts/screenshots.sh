@@ -55,6 +55,14 @@ count=$(sed -n '/^\[INSTALL_PAGES\]/,/^\[/p' "$medium/data/rorevi.hvi" | grep -c
 page=1
 while [ "$page" -le "$count" ]; do
   snap "$(printf '%02d' "$page")-page"
+  if [ "$page" -eq 2 ]; then
+    # The options page opens a modal page from its link.
+    wine explorer /desktop=Halvorn,1024x768 "$driver" "$class" click "About this setup" >/dev/null 2>&1 || true
+    sleep 3
+    snap "$(printf '%02d' "$page")-modal"
+    wine explorer /desktop=Halvorn,1024x768 "$driver" "About this setup" press 61438 >/dev/null 2>&1 || true
+    sleep 2
+  fi
   wine explorer /desktop=Halvorn,1024x768 "$driver" "$class" next >/dev/null 2>&1 || true
   sleep 2
   page=$((page + 1))
