@@ -4,7 +4,7 @@
 set -eu
 
 packages="g++ cmake ninja-build g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-mingw-w64-i686-dev googletest wine wine64 wine32:i386 xvfb xauth fonts-wine imagemagick x11-utils procps xdotool"
+mingw-w64-i686-dev googletest wine wine64 wine32:i386 xvfb xauth fonts-wine imagemagick x11-utils procps"
 
 missing=""
 for package in $packages; do
