@@ -194,6 +194,8 @@ HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kin
       break;
     case OBJECT_LANG:
       return CreateLanguageBox(record);
+    case OBJECT_BITMAP:
+      return CreateBitmapControl(record);
     default:
       return nullptr;  // the other kinds come with their controls
   }
@@ -365,7 +367,78 @@ HWND CScriptDlg::CreateLanguageBox(const OBJECT_RECORD& record) {
   return box;
 }
 
+HWND CScriptDlg::CreateBitmapControl(const OBJECT_RECORD& record) {
+  HBITMAP bitmap = LoadBitmapByName(record.text.c_str(), m_host.ResourceModule());
+  if (bitmap == nullptr) return nullptr;  // nothing to show
+  SIZE size = record.size;
+  if (size.cx <= 0 || size.cy <= 0) {
+    BITMAP info;
+    GetObjectA(bitmap, sizeof info, &info);
+    size = {info.bmWidth, info.bmHeight};
+  }
+  HWND control = CreateWindowExA(0, "STATIC", "", WS_CHILD | SS_OWNERDRAW, record.position.x, record.position.y,
+                                 size.cx, size.cy, Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDescriptionId)),
+                                 GetModuleHandleA(nullptr), nullptr);
+  if (control == nullptr) {
+    DeleteObject(bitmap);
+    return nullptr;
+  }
+  m_bitmaps.push_back({control, bitmap});
+  ShowWindow(control, record.shown ? SW_SHOW : SW_HIDE);
+  return control;
+}
+
+void CScriptDlg::DrawBitmap(const DRAWITEMSTRUCT& item) {
+  const OBJECT_RECORD* record = RecordOf(item.hwndItem, OBJECT_BITMAP);
+  HBITMAP bitmap = nullptr;
+  for (const auto& entry : m_bitmaps) {
+    if (entry.first == item.hwndItem) bitmap = entry.second;
+  }
+  if (record == nullptr || bitmap == nullptr) return;
+  BITMAP info;
+  GetObjectA(bitmap, sizeof info, &info);
+  const RECT& rect = item.rcItem;
+  const int width = rect.right - rect.left;
+  const int height = rect.bottom - rect.top;
+  HDC dc = item.hDC;
+  HDC source = CreateCompatibleDC(dc);
+  HGDIOBJ oldSource = SelectObject(source, bitmap);
+  if (!record->transparentGiven) {
+    SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, rect.left, rect.top, width, height, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+  } else {
+    // A mask where the transparent colour is background, then the page's
+    // pixels kept there and the bitmap's everywhere else.
+    HDC mask = CreateCompatibleDC(dc);
+    HBITMAP maskBitmap = CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
+    HGDIOBJ oldMask = SelectObject(mask, maskBitmap);
+    SetBkColor(source, record->transparentColour);
+    BitBlt(mask, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+    HDC cutout = CreateCompatibleDC(dc);
+    HBITMAP cutoutBitmap = CreateCompatibleBitmap(dc, info.bmWidth, info.bmHeight);
+    HGDIOBJ oldCutout = SelectObject(cutout, cutoutBitmap);
+    BitBlt(cutout, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
+    SetBkColor(cutout, RGB(255, 255, 255));
+    SetTextColor(cutout, RGB(0, 0, 0));
+    BitBlt(cutout, 0, 0, info.bmWidth, info.bmHeight, mask, 0, 0, 0x220326);  // transparent pixels to black
+    SetBkColor(dc, RGB(255, 255, 255));
+    SetTextColor(dc, RGB(0, 0, 0));
+    StretchBlt(dc, rect.left, rect.top, width, height, mask, 0, 0, info.bmWidth, info.bmHeight, SRCAND);
+    StretchBlt(dc, rect.left, rect.top, width, height, cutout, 0, 0, info.bmWidth, info.bmHeight, SRCPAINT);
+    SelectObject(cutout, oldCutout);
+    DeleteObject(cutoutBitmap);
+    DeleteDC(cutout);
+    SelectObject(mask, oldMask);
+    DeleteObject(maskBitmap);
+    DeleteDC(mask);
+  }
+  SelectObject(source, oldSource);
+  DeleteDC(source);
+}
+
 void CScriptDlg::DestroyObjects() {
+  for (const auto& entry : m_bitmaps) DeleteObject(entry.second);
+  m_bitmaps.clear();
   m_hover.clear();
   if (m_tooltip != nullptr) DestroyWindow(m_tooltip);
   m_tooltip = nullptr;
@@ -625,8 +698,10 @@ bool CScriptDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
     }
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-      if (item == nullptr || item->CtlType != ODT_BUTTON) return false;
-      DrawButton(*item);
+      if (item == nullptr) return false;
+      if (item->CtlType == ODT_BUTTON) DrawButton(*item);
+      else if (item->CtlType == ODT_STATIC) DrawBitmap(*item);
+      else return false;
       result = TRUE;
       return true;
     }

@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CInstallEnv;
 
@@ -91,6 +93,8 @@ class CScriptDlg : public CDialog {
   void DrawShapes(HDC dc);
   HWND CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kind, int id);
   HWND CreateLanguageBox(const OBJECT_RECORD& record);
+  HWND CreateBitmapControl(const OBJECT_RECORD& record);
+  void DrawBitmap(const DRAWITEMSTRUCT& item);
   void AddTooltip(HWND control, const std::string& text);
   bool IsUnsupported(const OBJECT_RECORD& record) const;
   const OBJECT_RECORD* RecordOf(HWND control, ObjectKind kind) const;
@@ -115,6 +119,7 @@ class CScriptDlg : public CDialog {
   std::vector<const OBJECT_RECORD*> m_commandControls;
   std::vector<std::unique_ptr<CHoverControl>> m_hover;  // links and buttons
   HWND m_tooltip = nullptr;
+  std::vector<std::pair<HWND, HBITMAP>> m_bitmaps;  // bitmap objects and what they show
   HWND m_languageBox = nullptr;
   std::vector<std::string> m_languageCodes;  // of the language box's entries
 };
