@@ -32,6 +32,8 @@ class TestWizard : public CWizard {
     return 1;
   }
   void Quit(int) override { ++quits; }
+  HMODULE resources = nullptr;
+  HMODULE ResourceModule() const override { return resources; }
 };
 
 const char kPages[] =
@@ -451,6 +453,56 @@ TEST_F(WizardTest, ModalPageRunsOverTheWizard) {
   }
   EXPECT_EQ(wizard->PageCount(), 1);  // a modal page is not one of the wizard's pages
   EXPECT_TRUE(wizard->RunCommand("CT_DO_MODAL", "NO_PAGE_TYPE"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WizardTest, BitmapObjectsShowThePageThroughTheirTransparentColour) {
+  Start("[DLG_COMMON]\r\nDLG_RECT = 0,0,300,200\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
+        "[NORMAL.ONE]\r\nNUM_OF_OBJ = 3\r\nOBJ_0 = LINE.RED\r\nOBJ_1 = BITMAP.SEE_THROUGH\r\nOBJ_2 = BITMAP.SOLID\r\n"
+        "[LINE.RED]\r\nPOSITION = 0,0\r\nSIZE = 300,200\r\nCOLOR = 255,0,0\r\n"
+        "[BITMAP.SEE_THROUGH]\r\nNAME = PRINTER_BMP\r\nPOSITION = 10,10\r\nTRANS_COLOR = 198,195,198\r\n"
+        "[BITMAP.SOLID]\r\nNAME = PRINTER_BMP\r\nPOSITION = 150,10\r\n");
+  HMODULE resources = LoadLibraryExA(testing_support::BuildTreeFile("helpers\\HVres.dll").c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(resources, nullptr);
+  wizard->resources = resources;
+  wizard->SetStartSection("INSTALL_START_INFO");
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  CScriptDlg* page = wizard->CurrentPage();
+  UpdateWindow(page->Handle());
+  PumpMessages();
+  RedrawWindow(page->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
+
+  // Sized by its bitmap: 96 x 96.
+  HWND first = nullptr;
+  EnumChildWindows(
+      page->Handle(),
+      [](HWND child, LPARAM found) WINAPI -> BOOL {
+        if ((GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) != SS_OWNERDRAW) return TRUE;
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&first));
+  ASSERT_NE(first, nullptr);
+  RECT rect;
+  GetClientRect(first, &rect);
+  EXPECT_EQ(rect.right, 96);
+  EXPECT_EQ(rect.bottom, 96);
+
+  // A corner of the printer bitmap is its grey: the red page shows there
+  // through the transparent one, the grey stays in the solid one; the
+  // printer's body is drawn in both.
+  HDC dc = GetDC(page->Handle());
+  EXPECT_EQ(GetPixel(dc, 10 + 2, 10 + 2), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 150 + 2, 10 + 2), RGB(198, 195, 198));
+  EXPECT_EQ(GetPixel(dc, 10 + 40, 10 + 50), RGB(70, 100, 145));
+  EXPECT_EQ(GetPixel(dc, 150 + 40, 10 + 50), RGB(70, 100, 145));
+  ReleaseDC(page->Handle(), dc);
+  wizard->resources = nullptr;
+  FreeLibrary(resources);
 }
 
 }  // namespace
