@@ -196,6 +196,8 @@ HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kin
       return CreateLanguageBox(record);
     case OBJECT_BITMAP:
       return CreateBitmapControl(record);
+    case OBJECT_EDIT:
+      return CreateTextViewer(record);
     default:
       return nullptr;  // the other kinds come with their controls
   }
@@ -365,6 +367,27 @@ HWND CScriptDlg::CreateLanguageBox(const OBJECT_RECORD& record) {
   // A language fixed by an earlier installation cannot be changed.
   EnableWindow(box, record.enabled && !m_env.InstalledBefore());
   return box;
+}
+
+HWND CScriptDlg::CreateTextViewer(const OBJECT_RECORD& record) {
+  const std::string path = m_env.ResolvePath(m_env.ExpandDefinedStrings(record.textFile).c_str(), false);
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;  // the page goes on without it
+  std::string text;
+  char chunk[4096];
+  DWORD read = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) text.append(chunk, read);
+  CloseHandle(file);
+  HWND control = CreateWindowExA(0, "EDIT", "",
+                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                                     ES_READONLY,
+                                 record.position.x, record.position.y, record.size.cx, record.size.cy, Handle(),
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDescriptionId)),
+                                 GetModuleHandleA(nullptr), nullptr);
+  if (control == nullptr) return nullptr;
+  SendMessageA(control, WM_SETFONT, SendMessageA(Handle(), WM_GETFONT, 0, 0), FALSE);
+  SetWindowTextA(control, text.c_str());
+  return control;
 }
 
 HWND CScriptDlg::CreateBitmapControl(const OBJECT_RECORD& record) {

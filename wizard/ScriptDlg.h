@@ -94,6 +94,7 @@ class CScriptDlg : public CDialog {
   HWND CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kind, int id);
   HWND CreateLanguageBox(const OBJECT_RECORD& record);
   HWND CreateBitmapControl(const OBJECT_RECORD& record);
+  HWND CreateTextViewer(const OBJECT_RECORD& record);
   void DrawBitmap(const DRAWITEMSTRUCT& item);
   void AddTooltip(HWND control, const std::string& text);
   bool IsUnsupported(const OBJECT_RECORD& record) const;

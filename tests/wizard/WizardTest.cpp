@@ -506,3 +506,28 @@ TEST_F(WizardTest, BitmapObjectsShowThePageThroughTheirTransparentColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WizardTest, TextViewerShowsItsFileReadOnly) {
+  medium.Write("data\\notes.txt", "First line\r\nSecond line\r\n");
+  Start("[DLG_COMMON]\r\nDLG_RECT = 0,0,300,200\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
+        "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = EDIT.NOTES\r\nOBJ_1 = EDIT.MISSING\r\n"
+        "[EDIT.NOTES]\r\nTEXT_FILE = .\\data\\notes.txt\r\nPOSITION = 10,10\r\nSIZE = 200,100\r\n"
+        "[EDIT.MISSING]\r\nTEXT_FILE = .\\data\\absent.txt\r\nPOSITION = 10,120\r\nSIZE = 200,50\r\n");
+  wizard->SetStartSection("INSTALL_START_INFO");
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  CScriptDlg* page = wizard->CurrentPage();
+  HWND viewer = FindWindowExA(page->Handle(), nullptr, "Edit", nullptr);
+  ASSERT_NE(viewer, nullptr);
+  char text[64] = {};
+  GetWindowTextA(viewer, text, sizeof text);
+  EXPECT_STREQ(text, "First line\r\nSecond line\r\n");
+  const LONG_PTR style = GetWindowLongPtrA(viewer, GWL_STYLE);
+  EXPECT_TRUE(style & ES_READONLY);
+  EXPECT_TRUE(style & ES_MULTILINE);
+  // The one whose file is missing is left out; the page goes on.
+  EXPECT_EQ(FindWindowExA(page->Handle(), viewer, "Edit", nullptr), nullptr);
+}
+
+}  // namespace
