@@ -37,7 +37,8 @@ void MakeCommand(CMD_STRUCT& command, const char* type, const char* p1, const ch
   }
 }
 
-// Shared with the wait thread: the wizard, the process and the flag.
+// What a wait thread needs; each wait has its own, freed by its thread, so
+// that neither a second wait nor the end of the interpreter pulls it away.
 struct CCmdOperator::WaitInfo {
   HWND wizard = nullptr;
   HANDLE process = nullptr;
@@ -45,12 +46,10 @@ struct CCmdOperator::WaitInfo {
 };
 
 CCmdOperator::CCmdOperator(CInstallEnv& env, CExternalFnt& externals, CCommandHost& host, CMD_STRUCT& sharedBuffer)
-    : m_env(env), m_externals(externals), m_host(host), m_shared(sharedBuffer), m_wait(new WaitInfo) {}
+    : m_env(env), m_externals(externals), m_host(host), m_shared(sharedBuffer) {}
 
-CCmdOperator::~CCmdOperator() {
-  // A program still being waited for is left running; its wait thread ends with it.
-  if (m_waitThread) WaitForSingleObject(m_waitThread.get(), 0);
-}
+// A program still being waited for is left running; its thread ends with it.
+CCmdOperator::~CCmdOperator() = default;
 
 void CCmdOperator::ReadCancelType() {
   std::string text;
@@ -169,11 +168,10 @@ void CCmdOperator::EnableWindows(bool enable) {
 }
 
 DWORD WINAPI CCmdOperator::WaitThread(void* context) {
-  auto* info = static_cast<WaitInfo*>(context);
-  HANDLE process = info->process;
-  WaitForSingleObject(process, INFINITE);
-  CloseHandle(process);
-  if (info->wizard != nullptr) SendMessageA(info->wizard, WM_USER_END_WAIT, info->bringToFront, 0);
+  std::unique_ptr<WaitInfo> info(static_cast<WaitInfo*>(context));
+  WaitForSingleObject(info->process, INFINITE);
+  CloseHandle(info->process);
+  if (IsWindow(info->wizard)) SendMessageA(info->wizard, WM_USER_END_WAIT, info->bringToFront, 0);
   return 0;
 }
 
@@ -187,19 +185,13 @@ bool CCmdOperator::RunAndWait(const CMD_STRUCT& command, bool bringToFront) {
     CloseHandle(process);
     return true;
   }
-  // The wizard window must have handled the previous wait's message by now.
-  if (m_waitThread) {
-    WaitForSingleObject(m_waitThread.get(), INFINITE);
-    m_waitThread.reset();
-  }
   EnableWindows(false);
-  m_wait->wizard = wizard;
-  m_wait->process = process;
-  m_wait->bringToFront = bringToFront ? 1 : 0;
+  auto* info = new WaitInfo{wizard, process, static_cast<BYTE>(bringToFront ? 1 : 0)};
   DWORD id = 0;
-  m_waitThread.reset(CreateThread(nullptr, 0, &CCmdOperator::WaitThread, m_wait.get(), 0, &id));
+  m_waitThread.reset(CreateThread(nullptr, 0, &CCmdOperator::WaitThread, info, 0, &id));
   if (!m_waitThread) {
     m_env.Log().WriteError(GetLastError(), "Create Wait Thread error!!");
+    delete info;
     CloseHandle(process);
     EnableWindows(true);
   }

@@ -90,6 +90,5 @@ class CCmdOperator {
   CCommandHost& m_host;
   CMD_STRUCT& m_shared;
   int m_cancelType = CANCEL_RESUME_EXIT;
-  std::unique_ptr<WaitInfo> m_wait;
   UniqueHandle m_waitThread;
 };
