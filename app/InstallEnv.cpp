@@ -46,15 +46,6 @@ void ReplaceToken(std::string& text, const char* token, const std::string& value
   }
 }
 
-// The string file format holds one "%s" for the abbreviation; it is filled
-// by hand, since the format comes from a script and must never reach printf.
-std::string FillFormat(const std::string& format, const std::string& abbreviation) {
-  std::string result = format;
-  const size_t found = result.find("%s");
-  if (found != std::string::npos) result.replace(found, 2, abbreviation);
-  return result;
-}
-
 std::string Hex4(WORD id) {
   char text[8];
   std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(id));
@@ -193,7 +184,7 @@ bool CInstallEnv::OpenProfiles() {
   if (!m_data.GetString("INSTALLER_FILE_INFO", "STRING_FILE_FORMAT", format, false) || format.empty())
     format = kDefaultStringFormat;
   m_stringFileFormat = ResolvePath(format.c_str(), false);
-  m_stringFile = FillFormat(m_stringFileFormat, "EN");
+  m_stringFile = ReplaceFirstPlaceholder(m_stringFileFormat, "EN");
   m_stringFileName = NameOf(m_stringFile);
   m_strings.Create(m_stringFile.c_str(), m_dataFile.c_str(), nullptr, true);
   return true;
@@ -423,9 +414,9 @@ bool CInstallEnv::SetLanguage(WORD id, bool onlyIfChanged) {
 }
 
 void CInstallEnv::SetLanguageProfiles() {
-  std::string stringFile = FillFormat(m_stringFileFormat, m_languageAbbr);
+  std::string stringFile = ReplaceFirstPlaceholder(m_stringFileFormat, m_languageAbbr);
   if (!FileExists(stringFile.c_str()))
-    stringFile = FillFormat(m_stringFileFormat, LanguageAttribute(m_data, "LANGUAGE_ABBR", kEnglish));
+    stringFile = ReplaceFirstPlaceholder(m_stringFileFormat, LanguageAttribute(m_data, "LANGUAGE_ABBR", kEnglish));
   m_stringFile = stringFile;
   m_stringFileName = NameOf(stringFile);
 

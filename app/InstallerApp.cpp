@@ -167,7 +167,8 @@ bool CInstallerApp::SingleInstanceTest() {
 
 int CInstallerApp::ParseCommandLine(const char* text) {
   m_log.Write("Parameter : %s", text != nullptr ? text : "");
-  for (const CommandSwitch& s : SplitCommandLine(text)) {
+  const std::vector<CommandSwitch> switches = SplitCommandLine(text);
+  for (const CommandSwitch& s : switches) {
     switch (s.letter) {
       case 'A':
         m_env.SetDestination(s.value.c_str());
@@ -186,7 +187,7 @@ int CInstallerApp::ParseCommandLine(const char* text) {
         break;
     }
   }
-  return CommandLineMode(SplitCommandLine(text));
+  return CommandLineMode(switches);
 }
 
 int CInstallerApp::ChooseStartSection(int mode) {

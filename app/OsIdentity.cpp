@@ -83,3 +83,11 @@ bool IsWindowsME() {
     return false;
   return std::strstr(number, "4.90.") != nullptr;
 }
+
+std::string ToWow64SystemView(const std::string& path) {
+  std::string view = path;
+  mbcs::MakeUpper(view);
+  const size_t found = view.find("\\SYSTEM32\\");
+  if (found != std::string::npos) view.replace(found, 10, "\\SYSWOW64\\");
+  return view;
+}

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 // (id, family) of the running system. Families: 2 Win32s, 10 Windows 9x,
 // 15 Windows NT 3 and 4, 17 Windows 2000 and later.
 struct OsIdentity {
@@ -32,6 +34,10 @@ bool GetOsIdentity(OsIdentity& identity);
 
 // True when the process runs under 64-bit Windows (WOW64).
 bool Is64BitWindows();
+
+// A path of ours as 64-bit Windows sees it: upper-cased, with our
+// \SYSTEM32\ (redirected for a 32-bit process) named \SYSWOW64\.
+std::string ToWow64SystemView(const std::string& path);
 
 // Windows 98 with the version number of Windows ME in the registry.
 bool IsWindowsME();

@@ -323,13 +323,8 @@ DWORD CopyValueTo(HKEY key, const char* from, const char* to) {
 
 DWORD SetSetupSourcePath(const char* path) {
   if (path == nullptr) return ERROR_INVALID_PARAMETER;
-  std::string source(path);
-  if (Is64BitWindows()) {
-    // The 64-bit system reads the path in its own view: our System32 is its SysWOW64.
-    mbcs::MakeUpper(source);
-    const size_t found = source.find("\\SYSTEM32\\");
-    if (found != std::string::npos) source.replace(found, 10, "\\SYSWOW64\\");
-  }
+  // The 64-bit system reads the path in its own view.
+  const std::string source = Is64BitWindows() ? ToWow64SystemView(path) : std::string(path);
   UniqueRegKey key;
   DWORD result = OpenSetupKey(key);
   if (result != ERROR_SUCCESS) return result;

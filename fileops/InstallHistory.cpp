@@ -1,7 +1,6 @@
 #include "fileops/InstallHistory.h"
 
 #include "app/OsIdentity.h"
-#include "profile/Mbcs.h"
 #include "profile/Registry.h"
 
 #include <cstdio>
@@ -33,12 +32,7 @@ const char* HistoryEntryFormat(int kind) { return kind >= 0 && kind <= 5 ? kKind
 
 bool RecordHistory(const char* text, int kind, const char* historyKey) {
   if (kind < 0 || kind > 5 || text == nullptr || historyKey == nullptr || *historyKey == '\0') return false;
-  std::string entry(text);
-  if (kind == HISTORY_FILE && Is64BitWindows()) {
-    mbcs::MakeUpper(entry);
-    const size_t found = entry.find("\\SYSTEM32\\");
-    if (found != std::string::npos) entry.replace(found, 10, "\\SYSWOW64\\");
-  }
+  const std::string entry = kind == HISTORY_FILE && Is64BitWindows() ? ToWow64SystemView(text) : std::string(text);
   DWORD count = 0;
   if (CRegistry::GetValue(historyKey, kKinds[kind].count, &count, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS) count = 0;
   if (CRegistry::SetValue(historyKey, EntryName(kind, count).c_str(), entry.c_str(), HKEY_LOCAL_MACHINE) !=

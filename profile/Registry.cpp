@@ -90,22 +90,6 @@ DWORD DwordData(const Value& value) {
   return number;
 }
 
-// The last at most eight hex digits, read from the right; any other
-// character counts 0.
-DWORD HexFromRight(const std::string& digits) {
-  DWORD number = 0;
-  int shift = 0;
-  for (size_t i = digits.size(); i > 0 && shift < 32; --i, shift += 4) {
-    const char c = digits[i - 1];
-    DWORD nibble = 0;
-    if (c >= '0' && c <= '9') nibble = static_cast<DWORD>(c - '0');
-    else if (c >= 'a' && c <= 'f') nibble = static_cast<DWORD>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F') nibble = static_cast<DWORD>(c - 'A' + 10);
-    number |= nibble << shift;
-  }
-  return number;
-}
-
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
   const size_t length = std::strlen(prefix);
   return text.size() >= length && mbcs::EqualNoCase(text.substr(0, length).c_str(), prefix);

@@ -38,16 +38,28 @@ DWORD StringToDword(const char* text) {
       digits += upper[pos++];
     }
   }
+  return HexFromRight(digits);
+}
+
+DWORD HexFromRight(const std::string& text) {
   DWORD value = 0;
   int shift = 0;
-  for (size_t i = digits.size(); i > 0 && shift < 32; --i, shift += 4) {
-    const char c = digits[i - 1];
+  for (size_t i = text.size(); i > 0 && shift < 32; --i, shift += 4) {
+    const char c = text[i - 1];
     DWORD nibble = 0;
     if (c >= '0' && c <= '9') nibble = static_cast<DWORD>(c - '0');
     else if (c >= 'A' && c <= 'F') nibble = static_cast<DWORD>(c - 'A' + 10);
+    else if (c >= 'a' && c <= 'f') nibble = static_cast<DWORD>(c - 'a' + 10);
     value |= nibble << shift;
   }
   return value;
+}
+
+std::string ReplaceFirstPlaceholder(const std::string& text, const std::string& value) {
+  std::string result = text;
+  const size_t found = result.find("%s");
+  if (found != std::string::npos) result.replace(found, 2, value);
+  return result;
 }
 
 namespace {

@@ -12,6 +12,14 @@
 // are read from the right, any character but a hex digit counting 0.
 DWORD StringToDword(const char* text);
 
+// The value of the last at most eight hex digits of text, read from the
+// right; any character but a hex digit (either case) counts 0.
+DWORD HexFromRight(const std::string& text);
+
+// text with its first "%s" replaced by value. Texts of the scripts are
+// filled this way, never through printf.
+std::string ReplaceFirstPlaceholder(const std::string& text, const std::string& value);
+
 // The n-th (from 0) token of text split at any of the delimiter characters;
 // runs of delimiters count as one. False for empty inputs, negative n or too
 // few tokens. The token is cut to size.

@@ -12,15 +12,6 @@ namespace {
 
 constexpr char kSection[] = "SYSTEM_REQUIREMENT";
 
-// Fills the first "%s" of a message from the scripts by hand: the text
-// must never reach printf as a format.
-std::string FillFirst(const std::string& text, const std::string& value) {
-  std::string result = text;
-  const size_t found = result.find("%s");
-  if (found != std::string::npos) result.replace(found, 2, value);
-  return result;
-}
-
 }  // namespace
 
 CSystemRequirement::CSystemRequirement(const CInstallEnv& env, CExternalFnt& externals)
@@ -88,7 +79,7 @@ bool CSystemRequirement::Check(bool usbCheck) {
 
 void CSystemRequirement::ShowMessage(int which) const {
   std::string text;
-  if (which == 1) text = FillFirst(m_noFreeSpaceMessage, std::to_string(m_freeSpace) + "MB");
+  if (which == 1) text = ReplaceFirstPlaceholder(m_noFreeSpaceMessage, std::to_string(m_freeSpace) + "MB");
   else if (which == 2) text = m_notSupportedMessage;
   else if (which == 3) text = m_usbMessage;
   else return;
