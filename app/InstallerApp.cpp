@@ -7,6 +7,8 @@
 #include "app/UserMessage.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
+#include "wizard/BackgroundWindow.h"
+#include "wizard/ProgressWindow.h"
 #include "wizard/SystemRequirement.h"
 #include "wizard/Wizard.h"
 
@@ -110,9 +112,9 @@ bool CInstallerApp::StartUp() {
   WaitForPnP();
   const CScriptProfile& config = m_env.ConfigProfile();
   std::string background;
-  if (config.GetString("DLG_COMMON", "BACKGROUND_DLG", background))
-    m_log.Write("The background window [%s] is not available in this build yet", background.c_str());
+  if (config.GetString("DLG_COMMON", "BACKGROUND_DLG", background)) CreateBackgroundWindow(background);
   m_dialogColourGiven = config.GetNumber("DLG_COMMON", "DLG_BACK_COLOR", &m_dialogColour);
+  if (m_dialogColourGiven) CDialog::SetDialogColour(static_cast<COLORREF>(m_dialogColour));
 
   if (!InitWizard()) {
     m_log.Write("Initialize fail");
@@ -122,13 +124,38 @@ bool CInstallerApp::StartUp() {
   SetMainWindow(m_wizardWindow);
   WriteRunValues(true);
   m_ready = true;
+  if (m_backgroundShown) UpdateWindow(m_background->Handle());
   return true;
+}
+
+bool CInstallerApp::CreateBackgroundWindow(const std::string& section) {
+  // No owner: an owned window would always stand in front of its owner.
+  auto background = std::make_unique<CBackgroundWindow>(m_env, *m_wizard);
+  if (!background->Create(section.c_str(), nullptr)) return false;
+  m_background = std::move(background);
+  m_background->SetFront(m_wizardWindow);
+  m_background->SetShown(true);
+  m_backgroundShown = true;
+  m_wizard->SetBackgroundWindow(m_background->Handle());
+  ShowWindow(m_background->Handle(), SW_SHOW);
+  UpdateWindow(m_background->Handle());
+  return true;
+}
+
+void CInstallerApp::RepaintBackground() {
+  if (m_backgroundShown) UpdateWindow(m_background->Handle());
 }
 
 bool CInstallerApp::InitWizard() {
   CWaitCursor wait;
-  // The initialisation window and the item list come with the parts that
-  // build them.
+  CProgressWindow initWindow(m_env, *m_wizard);
+  if (initWindow.Create("INIT_WINDOW", m_backgroundShown ? m_background->Handle() : nullptr)) {
+    ShowWindow(initWindow.Handle(), SW_SHOW);
+    UpdateWindow(initWindow.Handle());
+  }
+  RepaintBackground();
+  // The item list comes with the part that builds it.
+  if (initWindow.Handle() != nullptr) SetForegroundWindow(initWindow.Handle());
   const int mode = ChooseStartSection(m_setupMode);
   m_setupMode = m_env.Options().mainOnly ? 1 : mode;
   if (m_setupMode == 0) {
@@ -137,14 +164,17 @@ bool CInstallerApp::InitWizard() {
     m_log.Write("Invalid Parameter");
     return false;
   }
-  if (!m_wizard->SetStartSection(m_startSection.c_str(), nullptr)) {
+  RepaintBackground();
+  if (!m_wizard->SetStartSection(m_startSection.c_str(), initWindow.Handle())) {
     ShowUserMessage(nullptr, GetSystemErrorText(ERROR_INVALID_PARAMETER).c_str(), m_env.ProgramName().c_str(),
                     MB_OK | MB_ICONSTOP);
     m_log.Write("Init Wizard fail!! [%s]", m_startSection.c_str());
     return false;
   }
-  if (m_setupMode == 1) RunPreinstaller(nullptr);
-  return true;
+  RepaintBackground();
+  if (m_setupMode == 1) RunPreinstaller(initWindow.Handle());
+  if (m_backgroundShown) SetForegroundWindow(m_background->Handle());
+  return true;  // the initialisation window goes with this scope
 }
 
 bool CInstallerApp::SingleInstanceTest() {
@@ -323,6 +353,9 @@ void CInstallerApp::ReleaseMutex() {
 
 int CInstallerApp::ExitInstance() {
   m_log.Write("End of installation");
+  // The backdrop's objects talk to the wizard: it goes first.
+  m_background.reset();
+  m_backgroundShown = false;
   if (m_wizard && m_wizardCreated) {
     m_wizard.reset();
     m_wizardWindow = nullptr;

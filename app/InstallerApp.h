@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+class CBackgroundWindow;
 class CWizard;
 
 // Exit codes of setup.exe.
@@ -69,6 +70,9 @@ class CInstallerApp : public CWinApp {
   // The wizard's start: start section, its pages, the pre-installer.
   bool InitWizard();
   CWizard* Wizard() const { return m_wizard.get(); }
+  // The backdrop of BACKGROUND_DLG; false when it could not be made.
+  bool CreateBackgroundWindow(const std::string& section);
+  CBackgroundWindow* Background() const { return m_backgroundShown ? m_background.get() : nullptr; }
 
  protected:
   bool InitInstance() override;
@@ -79,6 +83,7 @@ class CInstallerApp : public CWinApp {
  private:
   bool StartUp();
   void ReleaseMutex();
+  void RepaintBackground();
 
   CLog m_log;
   CInstallEnv m_env;
@@ -96,6 +101,7 @@ class CInstallerApp : public CWinApp {
   HWND m_wizardWindow = nullptr;
   std::unique_ptr<CMD_STRUCT> m_commandBuffer;  // the one record through which commands are posted
   std::unique_ptr<CWizard> m_wizard;
+  std::unique_ptr<CBackgroundWindow> m_background;
   DWORD m_dialogColour = 0;
   bool m_dialogColourGiven = false;
   std::string m_startSection;

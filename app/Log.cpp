@@ -139,3 +139,12 @@ void CLog::WriteLines(DWORD code, const char* format, va_list args) {
   m_writerThread = 0;
   LeaveCriticalSection(&m_lock);
 }
+
+void DebugTrace(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  OutputDebugStringA(text);
+}

@@ -47,3 +47,6 @@ class CLog {
   CRITICAL_SECTION m_lock;
   std::atomic<DWORD> m_writerThread{0};  // the thread inside WriteLines, 0 for none
 };
+
+// A developer's trace: printf-style text to the debugger, never to the log.
+void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -113,6 +113,40 @@ bool CDialog::OnCommand(WORD id, WORD, HWND) {
 
 bool CDialog::OnMessage(UINT, WPARAM, LPARAM, INT_PTR&) { return false; }
 
+namespace {
+
+// The program's dialog colour: lives as long as the program.
+struct DialogColour {
+  COLORREF colour = 0;
+  HBRUSH brush = nullptr;
+  ~DialogColour() {
+    if (brush != nullptr) DeleteObject(brush);
+  }
+};
+
+DialogColour& TheDialogColour() {
+  static DialogColour colour;
+  return colour;
+}
+
+}  // namespace
+
+void CDialog::SetDialogColour(COLORREF colour) {
+  DialogColour& current = TheDialogColour();
+  if (colour == CLR_INVALID) {
+    if (current.brush != nullptr) DeleteObject(current.brush);
+    current.brush = nullptr;
+    return;
+  }
+  HBRUSH brush = CreateSolidBrush(colour);
+  if (brush == nullptr) return;
+  if (current.brush != nullptr) DeleteObject(current.brush);
+  current.brush = brush;
+  current.colour = colour;
+}
+
+bool CDialog::HasDialogColour() { return TheDialogColour().brush != nullptr; }
+
 INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   CDialog* self = FromHandle(window);
   if (message == WM_INITDIALOG) {
@@ -127,6 +161,13 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND window, UINT message, WPARAM wParam, L
   bool handled = self->OnMessage(message, wParam, lParam, result);
   if (!handled && message == WM_COMMAND)
     handled = self->OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+  if (!handled && (message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) &&
+      HasDialogColour()) {
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    SetBkColor(dc, TheDialogColour().colour);
+    SetTextColor(dc, RGB(0, 0, 0));
+    return reinterpret_cast<INT_PTR>(TheDialogColour().brush);
+  }
   if (message == WM_NCDESTROY) {
     RemovePropA(window, kObjectProperty);
     self->m_window = nullptr;

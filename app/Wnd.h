@@ -68,6 +68,12 @@ class CDialog {
   bool IsModal() const { return m_modal; }
   static CDialog* FromHandle(HWND window);
 
+  // One background colour for every dialog of the program (texts black on
+  // it); a dialog or control that colours itself keeps its own. CLR_INVALID
+  // gives the system's colours back.
+  static void SetDialogColour(COLORREF colour);
+  static bool HasDialogColour();
+
  protected:
   // WM_INITDIALOG: true lets the system set the focus.
   virtual bool OnInitDialog() { return true; }

@@ -47,7 +47,12 @@ CScriptDlg::~CScriptDlg() {
   if (Handle() != nullptr && IsWindow(Handle())) DestroyWindow(Handle());
 }
 
-bool CScriptDlg::SetSection(const char* section) { return m_info.SetConfig(m_parent, section, true); }
+bool CScriptDlg::SetSection(const char* section) { return m_info.SetConfig(ConfigParent(), section, true); }
+
+HWND CScriptDlg::ConfigParent() const {
+  // A top-level dialog without owner (the backdrop) belongs to the desktop.
+  return m_parent != nullptr ? m_parent : GetDesktopWindow();
+}
 
 bool CScriptDlg::Create(HWND parent) {
   m_parent = parent;
@@ -518,7 +523,7 @@ bool CScriptDlg::Refresh() {
     }
   }
   DestroyObjects();
-  const bool configured = m_info.SetConfig(m_parent, nullptr, true);
+  const bool configured = m_info.SetConfig(ConfigParent(), nullptr, true);
   if (configured) {
     CreateObjects();
     InitFixedControls();

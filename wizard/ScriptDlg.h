@@ -81,6 +81,8 @@ class CScriptDlg : public CDialog {
   bool OnCommand(WORD id, WORD code, HWND control) override;
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
+  HWND ConfigParent() const;
+
   const CInstallEnv& m_env;
   CPageHost& m_host;
   CDlgInfo m_info;

@@ -6,6 +6,7 @@
 #include "app/UserMessage.h"
 #include "printer/ExternalFnt.h"
 #include "wizard/MessageBox.h"
+#include "wizard/ProgressWindow.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
@@ -310,7 +311,14 @@ bool CWizard::ToggleObjects(const char* names) {
 }
 
 void CWizard::RefreshPages() {
-  RefreshAllDialogs(nullptr);
+  // The pages are remade behind a progress window when the configuration
+  // has one (CHANGE_LANG_WIN).
+  CProgressWindow progress(m_env, *this);
+  if (progress.Create("CHANGE_LANG_WIN", Handle())) {
+    ShowWindow(progress.Handle(), SW_SHOW);
+    UpdateWindow(progress.Handle());
+  }
+  RefreshAllDialogs(progress.Handle());
   PostMessageA(Handle(), WM_USER_OPEN_DLG, 0, 0);
 }
 

@@ -11,6 +11,7 @@
 #include <commctrl.h>
 #include "printer/ExternalFnt.h"
 #include "support/TestMedium.h"
+#include "wizard/WizardFixture.h"
 
 #include <string>
 #include <vector>
@@ -18,23 +19,10 @@
 using testing_support::Medium;
 using testing_support::ReadFileBytes;
 using testing_support::TestKey;
+using testing_support::TestWizard;
+using testing_support::WizardTest;
 
 namespace {
-
-// The wizard with its message box and its end recorded instead of shown.
-class TestWizard : public CWizard {
- public:
-  using CWizard::CWizard;
-  std::vector<std::string> messages;
-  int quits = 0;
-  int ShowMessage(const char* text, UINT) override {
-    messages.push_back(text);
-    return 1;
-  }
-  void Quit(int) override { ++quits; }
-  HMODULE resources = nullptr;
-  HMODULE ResourceModule() const override { return resources; }
-};
 
 const char kPages[] =
     "[DLG_COMMON]\r\nCAPTION = Common\r\nDLG_RECT = 0,0,400,300\r\nCANCEL_TYPE = OK_CANCEL\r\n"
@@ -49,50 +37,6 @@ const char kPages[] =
     "[BUTTON.GO]\r\nNAME = Go\r\nPOSITION = 300,260\r\nSIZE = 80,24\r\nCMD_TYPE = CT_SET_INST_TYPE\r\nCMD_PARAM1 = CLICKED\r\n"
     "[BUTTON.MISSING]\r\nNAME = Never\r\nCMD_TYPE = CT_EXE_FILE_WAIT\r\nCMD_PARAM1 = .\\data\\absent.exe\r\n"
     "[NEXT.CMD]\r\nCMD_TYPE = CT_SET_INST_TYPE\r\nCMD_PARAM1 = NEXT_CLICKED\r\n";
-
-class WizardTest : public ::testing::Test {
- protected:
-  WizardTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
-  void Start(const std::string& config, const std::string& data = "") {
-    medium.Data(data);
-    medium.Write("data\\rorevi.hvi", config);
-    log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
-    env = std::make_unique<CInstallEnv>(*log);
-    env->SetProgramFile(medium.File("setup.exe"));
-    ASSERT_TRUE(env->Initialize());
-    shared = std::make_unique<CMD_STRUCT>();
-    wizard = std::make_unique<TestWizard>(*env, externals, *shared);
-    ASSERT_EQ(wizard->Create(env->ProgramName()), CWizard::kCreated);
-  }
-  void TearDown() override {
-    wizard.reset();
-    env.reset();
-    log.reset();
-    SetCurrentDirectoryA("C:\\");
-  }
-  std::string LogText() const { return ReadFileBytes(log->GetPath()); }
-  std::string Title() const {
-    char text[128] = {};
-    GetWindowTextA(wizard->Handle(), text, sizeof text);
-    return text;
-  }
-  SIZE ClientSize() const {
-    RECT rect;
-    GetClientRect(wizard->Handle(), &rect);
-    return {rect.right, rect.bottom};
-  }
-  void Open(int mode, const char* text = nullptr) {
-    SendMessageA(wizard->Handle(), WM_USER_OPEN_DLG, static_cast<WPARAM>(mode), reinterpret_cast<LPARAM>(text));
-  }
-
-  TestKey key;
-  Medium medium;
-  std::unique_ptr<CLog> log;
-  std::unique_ptr<CInstallEnv> env;
-  CExternalFnt externals;
-  std::unique_ptr<CMD_STRUCT> shared;
-  std::unique_ptr<TestWizard> wizard;
-};
 
 TEST(PageTypeTest, MarkersInTheirOrder) {
   struct Case {

@@ -1,0 +1,67 @@
+#include "wizard/ProgressWindow.h"
+
+#include "app/InstallEnv.h"
+#include "app/Log.h"
+#include "app/PrivateMessages.h"
+
+#include <commctrl.h>
+
+bool CProgressWindow::Create(const char* section, HWND owner) {
+  if (section == nullptr || *section == '\0') return false;
+  if (!SetSection(section)) {
+    DebugTrace("[%s] Get Init Dialog information fail!\n", section);
+    return false;
+  }
+  return CScriptDlg::Create(owner);
+}
+
+bool CProgressWindow::OnInitDialog() {
+  const bool result = CScriptDlg::OnInitDialog();
+  // The section's rectangle is the client area; the frame comes on top and
+  // the window stands in the middle of the screen.
+  RECT client = Info().Rect();
+  if (client.right - client.left <= 0 || client.bottom - client.top <= 0) GetClientRect(Handle(), &client);
+  RECT window = {0, 0, client.right - client.left, client.bottom - client.top};
+  AdjustWindowRectEx(&window, static_cast<DWORD>(GetWindowLongPtrA(Handle(), GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(Handle(), GWL_EXSTYLE)));
+  const int width = window.right - window.left;
+  const int height = window.bottom - window.top;
+  SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceProgressBar();
+  return result;
+}
+
+void CProgressWindow::PlaceProgressBar() {
+  HWND bar = ProgressBar();
+  if (bar == nullptr) return;
+  // PROGRESS_BAR may name an object section that places the bar; without
+  // one the bar runs along the bottom of the window.
+  RECT client;
+  GetClientRect(Handle(), &client);
+  POINT position = {10, client.bottom - 24};
+  SIZE size = {client.right - 20, 14};
+  std::string section;
+  if (Info().Lookup("PROGRESS_BAR", section, false) && !section.empty()) {
+    const CScriptProfile& config = m_env.ConfigProfile();
+    POINT given;
+    SIZE givenSize;
+    if (config.GetPoint(section.c_str(), "POSITION", &given)) position = given;
+    if (config.GetSize(section.c_str(), "SIZE", &givenSize)) size = givenSize;
+  }
+  SetWindowPos(bar, nullptr, position.x, position.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool CProgressWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+  if (message != WM_USER_PROGRESS) return CScriptDlg::OnMessage(message, wParam, lParam, result);
+  HWND bar = ProgressBar();
+  if (wParam != 0 && lParam != 0) {
+    // The bar keeps its range of 0 to 100: wParam is this stage's share.
+    SendMessageA(bar, PBM_SETSTEP, static_cast<WPARAM>(wParam / static_cast<WPARAM>(lParam)), 0);
+  } else if (wParam == 0 && lParam == 0) {
+    SendMessageA(bar, PBM_STEPIT, 0, 0);
+  }
+  SetForegroundWindow(Handle());
+  result = TRUE;
+  return true;
+}
