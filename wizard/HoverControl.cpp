@@ -39,12 +39,24 @@ LRESULT CALLBACK CHoverControl::WindowProc(HWND window, UINT message, WPARAM wPa
       return 0;
     case WM_MOUSELEAVE:
       self->m_tracking = false;
+      self->m_pressed = false;
       if (self->m_hovering) {
         self->m_hovering = false;
         if (self->m_changed) self->m_changed(false);
         InvalidateRect(window, nullptr, TRUE);
       }
       return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      self->m_pressed = true;
+      InvalidateRect(window, nullptr, TRUE);
+      break;
+    case WM_LBUTTONUP:
+      if (self->m_pressed) {
+        self->m_pressed = false;
+        InvalidateRect(window, nullptr, TRUE);
+      }
+      break;
     case WM_SETCURSOR:
       if (self->m_handCursor) {
         // IDC_HAND is not there before Windows 2000: the arrow then.

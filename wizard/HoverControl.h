@@ -19,6 +19,8 @@ class CHoverControl {
   CHoverControl& operator=(const CHoverControl&) = delete;
 
   bool IsHovering() const { return m_hovering; }
+  // The left button went down on the control and is not up yet.
+  bool IsPressed() const { return m_pressed; }
   HWND Control() const { return m_control; }
 
  private:
@@ -29,5 +31,6 @@ class CHoverControl {
   bool m_handCursor;
   bool m_tracking = false;
   bool m_hovering = false;
+  bool m_pressed = false;
   HoverChanged m_changed;
 };

@@ -1,0 +1,38 @@
+// CPercentProgressBar: a progress bar that paints itself, with the percentage
+// written across it in the bar's colour over the empty part and in the
+// window's colour over the filled part.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class CPercentProgressBar {
+ public:
+  CPercentProgressBar() = default;
+  ~CPercentProgressBar();
+  CPercentProgressBar(const CPercentProgressBar&) = delete;
+  CPercentProgressBar& operator=(const CPercentProgressBar&) = delete;
+
+  // Takes over a progress-bar control; its range and position stay the
+  // control's own messages.
+  bool Attach(HWND bar);
+  HWND Handle() const { return m_bar; }
+
+  // "25%" for a quarter of the range: the share truncated, never rounded up.
+  static std::string PercentText(int low, int high, int position);
+  // The filled width of a bar client width wide.
+  static int FilledWidth(int width, int low, int high, int position);
+
+  COLORREF barColour = GetSysColor(COLOR_HIGHLIGHT);
+  COLORREF emptyColour = GetSysColor(COLOR_WINDOW);
+  COLORREF textOnBar = GetSysColor(COLOR_WINDOW);
+  COLORREF textOnEmpty = GetSysColor(COLOR_HIGHLIGHT);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void Paint(HDC dc);
+
+  HWND m_bar = nullptr;
+  WNDPROC m_original = nullptr;
+};
