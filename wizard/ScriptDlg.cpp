@@ -15,20 +15,23 @@
 
 namespace {
 
-// Size of a text in a window's font, for objects without a size of their own.
-SIZE TextExtent(HWND control, const std::string& text) {
+// Size of a text (several lines allowed) in a font, for objects without a
+// size of their own.
+SIZE TextExtent(HWND control, const std::string& text, HFONT font) {
   SIZE extent = {10, 10};
   HDC dc = GetDC(control);
   if (dc == nullptr) return extent;
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(control, WM_GETFONT, 0, 0)));
+  HGDIOBJ old = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
   RECT rect = {0, 0, 0, 0};
   DrawTextA(dc, text.c_str(), -1, &rect, DT_CALCRECT | DT_NOPREFIX);
   SelectObject(dc, old);
   ReleaseDC(control, dc);
-  extent.cx = rect.right - rect.left + 4;
-  extent.cy = rect.bottom - rect.top + 2;
+  extent.cx = rect.right - rect.left;
+  extent.cy = rect.bottom - rect.top;
   return extent;
 }
+
+constexpr char kResultListProperty[] = "HalvornResultList";
 
 const CAPIFunction& Api() {
   static CAPIFunction api;
@@ -183,15 +186,16 @@ void CScriptDlg::CreateObjects() {
 HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kind, int id) {
   const char* className = nullptr;
   DWORD style = WS_CHILD;
-  std::string text = record.text;
+  const bool linkBitmaps = kind == OBJECT_LINK && record.useBitmaps;
   switch (kind) {
     case OBJECT_STATIC:
+      // Painted by the page: colour, font and vertical centring of its own.
       className = "STATIC";
-      style |= SS_NOPREFIX | (record.centredText ? SS_CENTER : SS_LEFT);
+      style |= SS_OWNERDRAW | SS_NOPREFIX;
       break;
     case OBJECT_LINK:
       className = "STATIC";
-      style |= SS_NOTIFY | SS_NOPREFIX;
+      style |= SS_NOTIFY | SS_NOPREFIX | (linkBitmaps ? SS_OWNERDRAW : 0);
       break;
     case OBJECT_BUTTON:
       className = "BUTTON";
@@ -203,29 +207,56 @@ HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kin
       return CreateBitmapControl(record);
     case OBJECT_EDIT:
       return CreateTextViewer(record);
+    case OBJECT_AVI:
+      return CreateAnimation(record);
+    case OBJECT_RESULT_LIST:
+      return CreateResultList(record);
     default:
-      return nullptr;  // the other kinds come with their controls
+      return nullptr;
   }
-  HWND control = CreateWindowExA(0, className, text.c_str(), style, record.position.x, record.position.y,
+  HWND control = CreateWindowExA(0, className, record.text.c_str(), style, record.position.x, record.position.y,
                                  record.size.cx > 0 ? record.size.cx : 10, record.size.cy > 0 ? record.size.cy : 10,
                                  Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
                                  nullptr);
   if (control == nullptr) return nullptr;
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(Handle(), WM_GETFONT, 0, 0));
+  HFONT measureFont = nullptr;  // what an object without a size is measured in
   if (record.fontGiven) {
-    HFONT own = CreateFontIndirectA(&record.font);
-    if (own != nullptr) {
-      m_fonts.push_back(own);
-      font = own;
-    }
+    font = MakeFont(record.font);
+  } else if (kind == OBJECT_BUTTON) {
+    // Buttons: the system's GUI font at normal weight.
+    LOGFONTA normal = {};
+    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof normal, &normal);
+    normal.lfWeight = FW_NORMAL;
+    font = MakeFont(normal);
+  } else if (kind == OBJECT_STATIC) {
+    // A text without a font of its own is measured in the page's font made
+    // bold, which leaves it room in the GUI font it is drawn with.
+    LOGFONTA bold = {};
+    GetObjectA(font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT), sizeof bold, &bold);
+    bold.lfWeight = FW_BOLD;
+    measureFont = MakeFont(bold);
   }
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  if (record.size.cx <= 0 || record.size.cy <= 0) {
-    SIZE extent = TextExtent(control, text);
-    if (kind == OBJECT_BUTTON) {
-      extent.cx += 16;
-      extent.cy += 8;
+
+  if (linkBitmaps) {
+    // Without names of its own a link shows the program's three buttons.
+    const bool own = !record.offBitmap.empty() || !record.onBitmap.empty();
+    LinkBitmaps bitmaps;
+    bitmaps.control = control;
+    bitmaps.off = LoadBitmapByName(own ? record.offBitmap.c_str() : "IDB_OFF_BUTTON", m_host.ResourceModule());
+    bitmaps.on = LoadBitmapByName(own ? record.onBitmap.c_str() : "IDB_ON_BUTTON", m_host.ResourceModule());
+    bitmaps.clicked =
+        LoadBitmapByName(own ? record.clickedBitmap.c_str() : "IDB_CLICKED_BUTTON", m_host.ResourceModule());
+    m_linkBitmaps.push_back(bitmaps);
+    HBITMAP sizing = bitmaps.off != nullptr ? bitmaps.off : bitmaps.on;
+    if ((record.size.cx <= 0 || record.size.cy <= 0) && sizing != nullptr) {
+      BITMAP info;
+      GetObjectA(sizing, sizeof info, &info);
+      SetWindowPos(control, nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+  } else if (record.size.cx <= 0 || record.size.cy <= 0) {
+    const SIZE extent = TextExtent(control, record.text, measureFont != nullptr ? measureFont : font);
     SetWindowPos(control, nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   EnableWindow(control, record.enabled);
@@ -240,6 +271,85 @@ HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kin
   }
   if (!record.tooltip.empty()) AddTooltip(control, record.tooltip);
   return control;
+}
+
+HFONT CScriptDlg::MakeFont(const LOGFONTA& description) {
+  HFONT font = CreateFontIndirectA(&description);
+  if (font != nullptr) m_fonts.push_back(font);
+  return font;
+}
+
+HWND CScriptDlg::CreateAnimation(const OBJECT_RECORD& record) {
+  if (record.aviFile.empty()) return nullptr;  // an animation needs its clip
+  const std::string path = m_env.ResolvePath(m_env.ExpandDefinedStrings(record.aviFile).c_str(), false);
+  HWND control = CreateWindowExA(0, ANIMATE_CLASSA, "", WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT, record.position.x,
+                                 record.position.y, record.size.cx > 0 ? record.size.cx : 100,
+                                 record.size.cy > 0 ? record.size.cy : 100, Handle(),
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDescriptionId)),
+                                 GetModuleHandleA(nullptr), nullptr);
+  if (control == nullptr) return nullptr;
+  // From the first frame to the last, again and again.
+  if (SendMessageA(control, ACM_OPENA, 0, reinterpret_cast<LPARAM>(path.c_str())) == 0)
+    m_env.Log().Write("Open AVI file fail [%s]", path.c_str());
+  else
+    SendMessageA(control, ACM_PLAY, static_cast<WPARAM>(-1), MAKELPARAM(0, 0xFFFF));
+  if (!record.shown) ShowWindow(control, SW_HIDE);
+  return control;
+}
+
+HWND CScriptDlg::CreateResultList(const OBJECT_RECORD& record) {
+  HWND control = CreateWindowExA(WS_EX_CLIENTEDGE, "LISTBOX", "", WS_CHILD | WS_HSCROLL | WS_VSCROLL | LBS_NOSEL,
+                                 record.position.x, record.position.y, record.size.cx > 0 ? record.size.cx : 10,
+                                 record.size.cy > 0 ? record.size.cy : 10, Handle(),
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDescriptionId)),
+                                 GetModuleHandleA(nullptr), nullptr);
+  if (control == nullptr) return nullptr;
+  LOGFONTA normal = {};
+  GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof normal, &normal);
+  normal.lfWeight = FW_NORMAL;
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(MakeFont(normal)), FALSE);
+  // It fills itself each time the page is shown.
+  SetPropA(control, kResultListProperty, this);
+  m_resultLists.push_back({control, reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+                                        control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CScriptDlg::ResultListProc)))});
+  if (record.shown) ShowWindow(control, SW_SHOW);
+  return control;
+}
+
+void CScriptDlg::FillResultList(HWND list) {
+  SendMessageA(list, LB_RESETCONTENT, 0, 0);
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+  int widest = 0;
+  for (const std::string& name : m_host.CheckedItemNames()) {
+    SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+    SIZE extent;
+    GetTextExtentPoint32A(dc, name.c_str(), static_cast<int>(name.size()), &extent);
+    if (extent.cx > widest) widest = extent.cx;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 10), 0);
+}
+
+LRESULT CALLBACK CScriptDlg::ResultListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* page = static_cast<CScriptDlg*>(GetPropA(window, kResultListProperty));
+  WNDPROC original = nullptr;
+  if (page != nullptr) {
+    for (const auto& entry : page->m_resultLists) {
+      if (entry.first == window) original = entry.second;
+    }
+  }
+  if (original == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  if (message == WM_USER_DLG_SHOWN) {
+    page->FillResultList(window);
+    return 0;
+  }
+  if (message == WM_NCDESTROY) {
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+    RemovePropA(window, kResultListProperty);
+  }
+  return CallWindowProcA(original, window, message, wParam, lParam);
 }
 
 void CScriptDlg::AddTooltip(HWND control, const std::string& text) {
@@ -270,6 +380,13 @@ const OBJECT_RECORD* CScriptDlg::RecordOf(HWND control, ObjectKind kind) const {
     if (record->control == control) return record.get();
   }
   return nullptr;
+}
+
+bool CScriptDlg::IsPressed(HWND control) const {
+  for (const auto& hover : m_hover) {
+    if (hover->Control() == control) return hover->IsPressed();
+  }
+  return false;
 }
 
 bool CScriptDlg::IsHovering(HWND control) const {
@@ -423,15 +540,69 @@ void CScriptDlg::DrawBitmap(const DRAWITEMSTRUCT& item) {
     if (entry.first == item.hwndItem) bitmap = entry.second;
   }
   if (record == nullptr || bitmap == nullptr) return;
+  if (record->transparentGiven) PaintPageBehind(item.hDC, item.hwndItem);
+  DrawMaskedBitmap(item.hDC, item.rcItem, bitmap, record->transparentGiven, record->transparentColour);
+}
+
+void CScriptDlg::DrawLinkBitmap(const DRAWITEMSTRUCT& item, const OBJECT_RECORD& record) {
+  const LinkBitmaps* bitmaps = nullptr;
+  for (const LinkBitmaps& entry : m_linkBitmaps) {
+    if (entry.control == item.hwndItem) bitmaps = &entry;
+  }
+  if (bitmaps == nullptr) return;
+  // Over the link: "on", or "clicked" while the button is down; else "off".
+  HBITMAP shown = bitmaps->off;
+  if (IsHovering(item.hwndItem)) shown = IsPressed(item.hwndItem) ? bitmaps->clicked : bitmaps->on;
+  if (shown == nullptr) shown = bitmaps->off;
+  PaintPageBehind(item.hDC, item.hwndItem);
+  if (shown != nullptr) DrawMaskedBitmap(item.hDC, item.rcItem, shown, true, record.transparentColour);
+}
+
+void CScriptDlg::DrawStaticText(const DRAWITEMSTRUCT& item, const OBJECT_RECORD& record) {
+  HDC dc = item.hDC;
+  RECT rect = item.rcItem;
+  PaintPageBehind(dc, item.hwndItem);
+  HFONT font = reinterpret_cast<HFONT>(SendMessageA(item.hwndItem, WM_GETFONT, 0, 0));
+  HGDIOBJ old = SelectObject(dc, record.fontGiven && font != nullptr ? static_cast<HGDIOBJ>(font)
+                                                                     : GetStockObject(DEFAULT_GUI_FONT));
+  SetTextColor(dc, record.coloursGiven ? record.textColour : RGB(0, 0, 0));
+  SetBkMode(dc, TRANSPARENT);
+  char text[4096] = {};
+  GetWindowTextA(item.hwndItem, text, sizeof text);
+  if (record.centredText) {
+    // Word-wrapped in the width, then moved down by half the free height.
+    RECT measure = rect;
+    DrawTextA(dc, text, -1, &measure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    OffsetRect(&rect, 0, ((rect.bottom - rect.top) - (measure.bottom - measure.top)) / 2);
+  }
+  DrawTextA(dc, text, -1, &rect, DT_WORDBREAK | DT_NOPREFIX);
+  SelectObject(dc, old);
+}
+
+void CScriptDlg::PaintPageBehind(HDC dc, HWND control) {
+  // What the page shows under the control, so that only the control's own
+  // pixels cover it: the dialog's colour, the background bitmap, the shapes.
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+  RECT client = {0, 0, rect.right - rect.left, rect.bottom - rect.top};
+  HBRUSH brush = reinterpret_cast<HBRUSH>(
+      SendMessageA(Handle(), WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Handle())));
+  FillRect(dc, &client, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
+  POINT origin;
+  SetViewportOrgEx(dc, -rect.left, -rect.top, &origin);
+  Paint(dc);
+  SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+}
+
+void CScriptDlg::DrawMaskedBitmap(HDC dc, const RECT& rect, HBITMAP bitmap, bool transparent, COLORREF colour) {
   BITMAP info;
   GetObjectA(bitmap, sizeof info, &info);
-  const RECT& rect = item.rcItem;
   const int width = rect.right - rect.left;
   const int height = rect.bottom - rect.top;
-  HDC dc = item.hDC;
   HDC source = CreateCompatibleDC(dc);
   HGDIOBJ oldSource = SelectObject(source, bitmap);
-  if (!record->transparentGiven) {
+  if (!transparent) {
     SetStretchBltMode(dc, HALFTONE);
     StretchBlt(dc, rect.left, rect.top, width, height, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
   } else {
@@ -440,7 +611,7 @@ void CScriptDlg::DrawBitmap(const DRAWITEMSTRUCT& item) {
     HDC mask = CreateCompatibleDC(dc);
     HBITMAP maskBitmap = CreateBitmap(info.bmWidth, info.bmHeight, 1, 1, nullptr);
     HGDIOBJ oldMask = SelectObject(mask, maskBitmap);
-    SetBkColor(source, record->transparentColour);
+    SetBkColor(source, colour);
     BitBlt(mask, 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
     HDC cutout = CreateCompatibleDC(dc);
     HBITMAP cutoutBitmap = CreateCompatibleBitmap(dc, info.bmWidth, info.bmHeight);
@@ -467,6 +638,17 @@ void CScriptDlg::DrawBitmap(const DRAWITEMSTRUCT& item) {
 void CScriptDlg::DestroyObjects() {
   for (const auto& entry : m_bitmaps) DeleteObject(entry.second);
   m_bitmaps.clear();
+  for (const LinkBitmaps& entry : m_linkBitmaps) {
+    for (HBITMAP bitmap : {entry.off, entry.on, entry.clicked})
+      if (bitmap != nullptr) DeleteObject(bitmap);
+  }
+  m_linkBitmaps.clear();
+  for (const auto& list : m_resultLists) {
+    if (!IsWindow(list.first)) continue;
+    SetWindowLongPtrA(list.first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list.second));
+    RemovePropA(list.first, kResultListProperty);
+  }
+  m_resultLists.clear();
   m_hover.clear();
   if (m_tooltip != nullptr) DestroyWindow(m_tooltip);
   m_tooltip = nullptr;
@@ -596,6 +778,7 @@ bool CScriptDlg::OnCommand(WORD id, WORD code, HWND control) {
       CommandText change;
       change.type = "CT_CHANGE_LANG";
       change.params[0] = m_languageCodes[static_cast<size_t>(index)];
+      DebugTrace("Change Language ==> %s", change.params[0].c_str());
       m_host.PostPageCommand(change);
     }
     return true;
@@ -715,6 +898,21 @@ bool CScriptDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
       result = TRUE;
       return true;
     }
+    case WM_SETFOCUS: {
+      // The object marked DEFAULT_BUTTON takes the focus: a link first, then
+      // a button, then a language box.
+      for (ObjectKind kind : {OBJECT_LINK, OBJECT_BUTTON, OBJECT_LANG}) {
+        for (const auto& record : m_info.Objects(kind)) {
+          if (record->isDefault && record->control != nullptr && IsWindowVisible(record->control) &&
+              IsWindowEnabled(record->control)) {
+            SetFocus(record->control);
+            result = 0;
+            return true;
+          }
+        }
+      }
+      return false;
+    }
     case WM_USER_SET_DESC: {
       const char* text = reinterpret_cast<const char*>(lParam);
       if (m_description != nullptr) {
@@ -727,9 +925,15 @@ bool CScriptDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (item == nullptr) return false;
-      if (item->CtlType == ODT_BUTTON) DrawButton(*item);
-      else if (item->CtlType == ODT_STATIC) DrawBitmap(*item);
-      else return false;
+      if (item->CtlType == ODT_BUTTON) {
+        DrawButton(*item);
+      } else if (item->CtlType == ODT_STATIC) {
+        if (const OBJECT_RECORD* text = RecordOf(item->hwndItem, OBJECT_STATIC)) DrawStaticText(*item, *text);
+        else if (const OBJECT_RECORD* link = RecordOf(item->hwndItem, OBJECT_LINK)) DrawLinkBitmap(*item, *link);
+        else DrawBitmap(*item);
+      } else {
+        return false;
+      }
       result = TRUE;
       return true;
     }

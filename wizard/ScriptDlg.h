@@ -25,6 +25,8 @@ class CPageHost {
   virtual void PostPageCommand(const CommandText& command) = 0;
   // The family's resource library, or null: where bitmaps are looked for first.
   virtual HMODULE ResourceModule() const = 0;
+  // Display names of the items chosen for this run, in item-list order.
+  virtual std::vector<std::string> CheckedItemNames() const = 0;
 };
 
 class CScriptDlg : public CDialog {
@@ -98,6 +100,16 @@ class CScriptDlg : public CDialog {
   HWND CreateBitmapControl(const OBJECT_RECORD& record);
   HWND CreateTextViewer(const OBJECT_RECORD& record);
   void DrawBitmap(const DRAWITEMSTRUCT& item);
+  void DrawLinkBitmap(const DRAWITEMSTRUCT& item, const OBJECT_RECORD& record);
+  void DrawStaticText(const DRAWITEMSTRUCT& item, const OBJECT_RECORD& record);
+  void PaintPageBehind(HDC dc, HWND control);
+  static void DrawMaskedBitmap(HDC dc, const RECT& rect, HBITMAP bitmap, bool transparent, COLORREF colour);
+  HWND CreateAnimation(const OBJECT_RECORD& record);
+  HWND CreateResultList(const OBJECT_RECORD& record);
+  void FillResultList(HWND list);
+  static LRESULT CALLBACK ResultListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  HFONT MakeFont(const LOGFONTA& description);
+  bool IsPressed(HWND control) const;
   void AddTooltip(HWND control, const std::string& text);
   bool IsUnsupported(const OBJECT_RECORD& record) const;
   const OBJECT_RECORD* RecordOf(HWND control, ObjectKind kind) const;
@@ -123,6 +135,14 @@ class CScriptDlg : public CDialog {
   std::vector<std::unique_ptr<CHoverControl>> m_hover;  // links and buttons
   HWND m_tooltip = nullptr;
   std::vector<std::pair<HWND, HBITMAP>> m_bitmaps;  // bitmap objects and what they show
+  struct LinkBitmaps {
+    HWND control = nullptr;
+    HBITMAP off = nullptr;
+    HBITMAP on = nullptr;
+    HBITMAP clicked = nullptr;
+  };
+  std::vector<LinkBitmaps> m_linkBitmaps;  // links that show bitmaps
+  std::vector<std::pair<HWND, WNDPROC>> m_resultLists;  // and their own window procedures
   HWND m_languageBox = nullptr;
   std::vector<std::string> m_languageCodes;  // of the language box's entries
 };

@@ -333,6 +333,11 @@ int CWizard::ShowMessage(const char* text, UINT style) {
 
 void CWizard::Quit(int exitCode) { PostQuitMessage(exitCode); }
 
+std::vector<std::string> CWizard::CheckedItemNames() const {
+  // The item list arrives with the item model; until then nothing is chosen.
+  return {};
+}
+
 HMODULE CWizard::ResourceModule() const { return m_externals.Module(CExternalFnt::kResource); }
 
 void CWizard::PostPageCommand(const CommandText& command) {

@@ -64,6 +64,7 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   // CPageHost
   void PostPageCommand(const CommandText& command) override;
   HMODULE ResourceModule() const override;
+  std::vector<std::string> CheckedItemNames() const override;
 
   void SetBackgroundWindow(HWND background) { m_background = background; }
 

@@ -33,6 +33,8 @@ class TestWizard : public CWizard {
   void Quit(int) override { ++quits; }
   HMODULE resources = nullptr;
   HMODULE ResourceModule() const override { return resources; }
+  std::vector<std::string> checkedItems;
+  std::vector<std::string> CheckedItemNames() const override { return checkedItems; }
 };
 
 class WizardTest : public ::testing::Test {

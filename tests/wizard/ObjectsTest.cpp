@@ -1,0 +1,242 @@
+// Object kinds on a shown page: texts that paint and size themselves, links
+// that show bitmaps, buttons in the GUI font, the control that takes the
+// focus, the list of chosen items and the animation.
+#include "wizard/WizardFixture.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+using testing_support::WizardTest;
+
+namespace {
+
+const char kCommon[] =
+    "[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
+    "NORMAL.TWO\r\n[NORMAL.TWO]\r\n";
+
+class ObjectsTest : public WizardTest {
+ protected:
+  CScriptDlg* ShowFirstPage(const std::string& page) {
+    Start(std::string(kCommon) + page);
+    wizard->SetStartSection("INSTALL_START_INFO");
+    SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+    CScriptDlg* shown = wizard->CurrentPage();
+    RedrawWindow(shown->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
+    return shown;
+  }
+  static RECT PlaceOf(HWND control) {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  }
+  // The first and last rows of a control that hold a pixel of colour.
+  static std::pair<int, int> RowsOf(HWND control, COLORREF colour) {
+    RECT client;
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < client.bottom; ++y)
+      for (int x = 0; x < client.right; ++x)
+        if (GetPixel(dc, x, y) == colour) {
+          if (first < 0) first = y;
+          last = y;
+          break;
+        }
+    ReleaseDC(control, dc);
+    return {first, last};
+  }
+};
+
+TEST_F(ObjectsTest, TextsPaintInTheirColourAndCentreThemselvesWhenAsked) {
+  CScriptDlg* page = ShowFirstPage(
+      "[NORMAL.ONE]\r\nNUM_OF_OBJ = 3\r\nOBJ_0 = STATIC.TOP\r\nOBJ_1 = STATIC.MIDDLE\r\nOBJ_2 = STATIC.AUTO\r\n"
+      "[STATIC.TOP]\r\nNAME = Top text\r\nPOSITION = 10,10\r\nSIZE = 200,60\r\nCOLOR = 255,0,0\r\n"
+      "[STATIC.MIDDLE]\r\nNAME = Middle text\r\nPOSITION = 10,80\r\nSIZE = 200,60\r\nCOLOR = 255,0,0\r\n"
+      "TEXT_ALIGN_CENTER = 1\r\n"
+      "[STATIC.AUTO]\r\nNAME = @HELLO@\r\nPOSITION = 10,150\r\n");  // two lines
+  HWND top = FindWindowExA(page->Handle(), nullptr, "Static", "Top text");
+  HWND middle = FindWindowExA(page->Handle(), nullptr, "Static", "Middle text");
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(middle, nullptr);
+  const auto topRows = RowsOf(top, RGB(255, 0, 0));
+  const auto middleRows = RowsOf(middle, RGB(255, 0, 0));
+  ASSERT_GE(topRows.first, 0);
+  ASSERT_GE(middleRows.first, 0);
+  EXPECT_LT(topRows.first, 5);  // from the top
+  // Centred: as much room above the letters as below them, give or take
+  // the font's own leading.
+  const int above = middleRows.first;
+  const int below = 59 - middleRows.second;
+  EXPECT_GT(above, 15);
+  EXPECT_LE(std::abs(above - below), 6);
+  // The page shows through around the letters.
+  HDC dc = GetDC(top);
+  EXPECT_EQ(GetPixel(dc, 190, 50), GetSysColor(COLOR_BTNFACE));
+  ReleaseDC(top, dc);
+
+  // Without a size: as big as its two lines measured in bold.
+  HWND sized = nullptr;
+  for (HWND child = GetWindow(page->Handle(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    char text[64] = {};
+    GetWindowTextA(child, text, sizeof text);
+    if (std::string(text) == "Hello\nworld") sized = child;
+  }
+  ASSERT_NE(sized, nullptr);
+  const RECT place = PlaceOf(sized);
+  EXPECT_EQ(place.left, 10);
+  EXPECT_EQ(place.top, 150);
+  EXPECT_GT(place.bottom - place.top, 20);  // two lines
+  EXPECT_LT(place.bottom - place.top, 40);
+}
+
+TEST_F(ObjectsTest, BitmapLinksShowOffOnAndClickedBitmaps) {
+  CScriptDlg* page = ShowFirstPage(
+      "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = LINE.GREEN\r\nOBJ_1 = LINK.ICON\r\n"
+      "[LINE.GREEN]\r\nPOSITION = 0,0\r\nSIZE = 400,300\r\nCOLOR = 0,255,0\r\n"
+      "[LINK.ICON]\r\nNAME = Readme\r\nPOSITION = 20,20\r\nUSE_BITMAP_ICON = 1\r\nCMD_TYPE = CT_SET_INST_TYPE\r\n"
+      "CMD_PARAM1 = ICON\r\n");
+  HWND link = FindWindowExA(page->Handle(), nullptr, "Static", "Readme");
+  ASSERT_NE(link, nullptr);
+  RECT client;
+  GetClientRect(link, &client);
+  EXPECT_EQ(client.right, 16);  // the size of the program's link bitmaps
+  EXPECT_EQ(client.bottom, 16);
+  auto pixel = [&](int x, int y) {
+    UpdateWindow(link);
+    HDC dc = GetDC(link);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(link, dc);
+    return colour;
+  };
+  EXPECT_EQ(pixel(0, 0), RGB(0, 255, 0));  // the corner is the page's, seen through the grey
+  EXPECT_EQ(pixel(3, 7), RGB(40, 90, 190));  // off
+  SendMessageA(link, WM_MOUSEHOVER, 0, 0);
+  EXPECT_EQ(pixel(3, 7), RGB(230, 120, 20));  // on
+  SendMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(pixel(4, 8), RGB(150, 70, 10));  // clicked
+  SendMessageA(link, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(pixel(3, 7), RGB(230, 120, 20));
+  SendMessageA(link, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(pixel(3, 7), RGB(40, 90, 190));
+  EXPECT_EQ(pixel(0, 0), RGB(0, 255, 0));
+  PumpMessages();
+  EXPECT_NE(LogText().find("Param1=ICON"), std::string::npos);  // the click ran its command
+}
+
+TEST_F(ObjectsTest, ButtonsUseTheGuiFontAndFitTheirLines) {
+  CScriptDlg* page = ShowFirstPage(
+      "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = BUTTON.TWO_LINES\r\nOBJ_1 = BUTTON.ONE_LINE\r\n"
+      "[BUTTON.TWO_LINES]\r\nNAME = @HELLO@\r\nPOSITION = 20,20\r\n"  // Hello, world
+      "[BUTTON.ONE_LINE]\r\nNAME = Hello\r\nPOSITION = 20,100\r\n");
+  HWND one = FindWindowExA(page->Handle(), nullptr, "Button", "Hello");
+  HWND two = FindWindowExA(page->Handle(), nullptr, "Button", "Hello\nworld");
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  LOGFONTA font = {};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(one, WM_GETFONT, 0, 0)), sizeof font, &font);
+  LOGFONTA gui = {};
+  GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+  EXPECT_EQ(font.lfWeight, FW_NORMAL);
+  EXPECT_STREQ(font.lfFaceName, gui.lfFaceName);
+  const RECT onePlace = PlaceOf(one);
+  const RECT twoPlace = PlaceOf(two);
+  EXPECT_EQ(twoPlace.left, 20);
+  EXPECT_EQ(twoPlace.top, 20);
+  // Two lines are twice as high as one; the width is the wider line's.
+  EXPECT_EQ(twoPlace.bottom - twoPlace.top, 2 * (onePlace.bottom - onePlace.top));
+  EXPECT_GE(twoPlace.right - twoPlace.left, onePlace.right - onePlace.left);
+  EXPECT_LT(twoPlace.right - twoPlace.left, 2 * (onePlace.right - onePlace.left));
+}
+
+TEST_F(ObjectsTest, DefaultObjectTakesTheFocusLinkFirst) {
+  struct Case {
+    const char* defaults;  // which of link, button, language box are marked
+    const char* focused;
+  };
+  const Case cases[] = {{"LBG", "Static"}, {"BG", "Button"}, {"G", "ComboBox"}};
+  for (const Case& c : cases) {
+    const std::string marks = c.defaults;
+    auto flag = [&](char kind) { return std::string("DEFAULT_BUTTON = ") + (marks.find(kind) != std::string::npos ? "1" : "0") + "\r\n"; };
+    ShowFirstPage(
+        "[NORMAL.ONE]\r\nNUM_OF_OBJ = 4\r\nOBJ_0 = BUTTON.PLAIN\r\nOBJ_1 = BUTTON.MARKED\r\nOBJ_2 = LINK.MARKED\r\n"
+        "OBJ_3 = LANG.MARKED\r\n"
+        "[BUTTON.PLAIN]\r\nNAME = Plain\r\nPOSITION = 10,10\r\n"
+        "[BUTTON.MARKED]\r\nNAME = Marked\r\nPOSITION = 10,50\r\n" + flag('B') +
+        "[LINK.MARKED]\r\nNAME = Marked link\r\nPOSITION = 10,90\r\n" + flag('L') +
+        "[LANG.MARKED]\r\nPOSITION = 10,130\r\nSIZE = 120,20\r\nDATA_SECTION = LANGUAGES\r\n" + flag('G'));
+    HWND focus = GetFocus();
+    ASSERT_NE(focus, nullptr) << c.defaults;
+    char className[32] = {};
+    GetClassNameA(focus, className, sizeof className);
+    EXPECT_STREQ(className, c.focused) << c.defaults;
+    if (std::string(c.focused) == "Button") {
+      char text[32] = {};
+      GetWindowTextA(focus, text, sizeof text);
+      EXPECT_STREQ(text, "Marked");
+    }
+    TearDown();
+  }
+}
+
+TEST_F(ObjectsTest, ResultListFillsItselfEachTimeThePageIsShown) {
+  Start(std::string(kCommon) +
+        "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = RESULTLIST.CHOSEN\r\nOBJ_1 = RESULTLIST.HIDDEN\r\n"
+        "[RESULTLIST.CHOSEN]\r\nPOSITION = 10,10\r\nSIZE = 120,80\r\n"
+        "[RESULTLIST.HIDDEN]\r\nPOSITION = 10,100\r\nSIZE = 120,80\r\nSHOW = 0\r\n");
+  wizard->checkedItems = {"Printer driver", "Status monitor for every printer of the family"};
+  wizard->SetStartSection("INSTALL_START_INFO");
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  CScriptDlg* page = wizard->CurrentPage();
+  HWND list = FindWindowExA(page->Handle(), nullptr, "ListBox", nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(IsWindowVisible(list));
+  EXPECT_NE(GetWindowLongPtrA(list, GWL_STYLE) & LBS_NOSEL, 0);
+  EXPECT_NE(GetWindowLongPtrA(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 2);
+  char text[64] = {};
+  SendMessageA(list, LB_GETTEXT, 1, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "Status monitor for every printer of the family");
+  // Scrolls sideways as far as the widest name and 10 pixels more.
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+  SIZE extent;
+  GetTextExtentPoint32A(dc, text, static_cast<int>(strlen(text)), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  EXPECT_EQ(SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0), extent.cx + 10);
+  HWND hidden = FindWindowExA(page->Handle(), list, "ListBox", nullptr);
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_FALSE(IsWindowVisible(hidden));
+
+  // Shown again after the choice changed: the list empties and refills.
+  wizard->checkedItems = {"Manual"};
+  SendMessageA(wizard->Handle(), WM_USER_OPEN_DLG, static_cast<WPARAM>(-2), 0);
+  SendMessageA(wizard->Handle(), WM_USER_OPEN_DLG, static_cast<WPARAM>(-1), 0);
+  ASSERT_EQ(SendMessageA(list, LB_GETCOUNT, 0, 0), 1);
+}
+
+TEST_F(ObjectsTest, AnimationNeedsItsFileAndPlaysIt) {
+  const std::string clip = testing_support::ReadFileBytes(testing_support::BuildTreeFile("test-data\\printing.avi"));
+  ASSERT_GT(clip.size(), 1000u);
+  medium.Write("data\\printing.avi", clip);
+  CScriptDlg* page = ShowFirstPage(
+      "[NORMAL.ONE]\r\nNUM_OF_OBJ = 3\r\nOBJ_0 = AVI.PRINTING\r\nOBJ_1 = AVI.NO_FILE\r\nOBJ_2 = AVI.SIZED\r\n"
+      "[AVI.PRINTING]\r\nAVI_FILE = .\\data\\printing.avi\r\nPOSITION = 10,10\r\n"
+      "[AVI.NO_FILE]\r\nPOSITION = 10,150\r\n"
+      "[AVI.SIZED]\r\nAVI_FILE = .\\data\\printing.avi\r\nPOSITION = 200,10\r\nSIZE = 64,48\r\n");
+  HWND first = FindWindowExA(page->Handle(), nullptr, ANIMATE_CLASSA, nullptr);
+  ASSERT_NE(first, nullptr);
+  HWND second = FindWindowExA(page->Handle(), first, ANIMATE_CLASSA, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(FindWindowExA(page->Handle(), second, ANIMATE_CLASSA, nullptr), nullptr);  // no file, no control
+  EXPECT_NE(GetWindowLongPtrA(first, GWL_STYLE) & ACS_TRANSPARENT, 0);
+  const RECT place = PlaceOf(second);
+  EXPECT_EQ(place.left, 200);
+  EXPECT_EQ(place.right - place.left, 64);
+  EXPECT_EQ(LogText().find("Open AVI file fail"), std::string::npos);
+}
+
+}  // namespace
