@@ -39,17 +39,8 @@ void CProgressWindow::PlaceProgressBar() {
   // one the bar runs along the bottom of the window.
   RECT client;
   GetClientRect(Handle(), &client);
-  POINT position = {10, client.bottom - 24};
-  SIZE size = {client.right - 20, 14};
-  std::string section;
-  if (Info().Lookup("PROGRESS_BAR", section, false) && !section.empty()) {
-    const CScriptProfile& config = m_env.ConfigProfile();
-    POINT given;
-    SIZE givenSize;
-    if (config.GetPoint(section.c_str(), "POSITION", &given)) position = given;
-    if (config.GetSize(section.c_str(), "SIZE", &givenSize)) size = givenSize;
-  }
-  SetWindowPos(bar, nullptr, position.x, position.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(bar, nullptr, 10, client.bottom - 24, client.right - 20, 14, SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!ConfigureFixedControl("PROGRESS_BAR", bar, kFixedPlain)) ShowWindow(bar, SW_SHOW);
 }
 
 bool CProgressWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {

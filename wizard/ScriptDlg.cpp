@@ -118,23 +118,86 @@ void CScriptDlg::CreateModalButtons() {
 void CScriptDlg::ConfigureModalButtons() {
   const char* keys[4] = {"FIXED_BTN_MODAL_NEXT", "FIXED_BTN_MODAL_BACK", "FIXED_BTN_MODAL_OK",
                          "FIXED_BTN_MODAL_CANCEL"};
-  const CScriptProfile& config = m_env.ConfigProfile();
   for (int i = 0; i < 4; ++i) {
-    std::string section;
-    if (m_modalButtons[i] == nullptr || !m_info.Lookup(keys[i], section, false) || section.empty()) continue;
-    OBJECT_RECORD record;
-    if (!LoadObjectRecord(m_env, record, section.c_str(), m_info.Width())) continue;
-    SetWindowTextA(m_modalButtons[i], record.text.c_str());
-    POINT position;
-    SIZE size;
-    RECT rect;
-    GetWindowRect(m_modalButtons[i], &rect);
-    if (!config.GetPoint(section.c_str(), "POSITION", &position)) position = {0, 0};
-    if (!config.GetSize(section.c_str(), "SIZE", &size)) size = {rect.right - rect.left, rect.bottom - rect.top};
-    SetWindowPos(m_modalButtons[i], nullptr, position.x, position.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    EnableWindow(m_modalButtons[i], record.enabled);
-    ShowWindow(m_modalButtons[i], SW_SHOW);
+    if (m_modalButtons[i] != nullptr) ConfigureFixedControl(keys[i], m_modalButtons[i], kFixedPlain);
   }
+}
+
+bool CScriptDlg::ConfigureFixedControl(const char* key, HWND control, int kind) {
+  std::string section;
+  if (control == nullptr) return false;
+  if (!m_info.Lookup(key, section, false) || section.empty()) {
+    ShowWindow(control, SW_HIDE);
+    return false;
+  }
+  if (section.size() > 255) section.resize(255);
+  const CScriptProfile& config = m_env.ConfigProfile();
+  RECT rect;
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+  POINT position = {rect.left, rect.top};
+  SIZE size = {rect.right - rect.left, rect.bottom - rect.top};
+  config.GetPoint(section.c_str(), "POSITION", &position);
+  config.GetSize(section.c_str(), "SIZE", &size);
+  SetWindowPos(control, nullptr, position.x, position.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  // Address fields read left to right in every language.
+  const bool rightToLeft = m_env.Options().rightAlign && kind != kFixedNeverRightToLeft;
+  LONG_PTR exStyle = GetWindowLongPtrA(control, GWL_EXSTYLE);
+  exStyle = rightToLeft ? (exStyle | WS_EX_LAYOUTRTL) : (exStyle & ~static_cast<LONG_PTR>(WS_EX_LAYOUTRTL));
+  SetWindowLongPtrA(control, GWL_EXSTYLE, exStyle);
+  std::string text;
+  if (config.GetString(section.c_str(), "NAME", text)) SetWindowTextA(control, text.c_str());
+  ShowWindow(control, SW_SHOW);
+  DWORD enabled = 1;
+  if (config.GetNumber(section.c_str(), "ENABLE", &enabled)) EnableWindow(control, enabled != 0);
+  if (kind == kFixedText) {
+    SetControlBackColor(control, section.c_str());
+  } else if (kind == kFixedList) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(control, LVM_GETHEADER, 0, 0));
+    if (header != nullptr) {
+      LONG_PTR headerStyle = GetWindowLongPtrA(header, GWL_EXSTYLE);
+      headerStyle = rightToLeft ? (headerStyle | WS_EX_LAYOUTRTL)
+                                : (headerStyle & ~static_cast<LONG_PTR>(WS_EX_LAYOUTRTL));
+      SetWindowLongPtrA(header, GWL_EXSTYLE, headerStyle);
+      SetWindowPos(header, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    }
+  }
+  return true;
+}
+
+bool CScriptDlg::PostCommandOf(const char* key) {
+  CommandText command;
+  if (!m_info.LoadCommand(key, command)) return false;
+  if (command.type.empty()) return false;
+  m_host.PostPageCommand(command);
+  return true;
+}
+
+COLORREF CScriptDlg::GetFixedBackColor(const char* key) const {
+  std::string section;
+  COLORREF colour = GetSysColor(COLOR_BTNFACE);
+  if (m_info.Lookup(key, section, false) && !section.empty()) {
+    COLORREF given;
+    if (m_env.ConfigProfile().GetColour(section.c_str(), "BACK_COLOR", &given)) colour = given;
+  }
+  return colour;
+}
+
+void CScriptDlg::SetControlBackColor(HWND control, const char* section) {
+  COLORREF colour = RGB(255, 255, 255);
+  COLORREF given;
+  if (m_env.ConfigProfile().GetColour(section, "BACK_COLOR", &given)) colour = given;
+  for (auto& entry : m_controlColours) {
+    if (entry.control == control) {
+      DeleteObject(entry.brush);
+      entry.colour = colour;
+      entry.brush = CreateSolidBrush(colour);
+      InvalidateRect(control, nullptr, TRUE);
+      return;
+    }
+  }
+  m_controlColours.push_back({control, colour, CreateSolidBrush(colour), nullptr});
+  InvalidateRect(control, nullptr, TRUE);
 }
 
 void CScriptDlg::PlaceModal() {
@@ -500,7 +563,7 @@ HWND CScriptDlg::CreateTextViewer(const OBJECT_RECORD& record) {
   DWORD read = 0;
   while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) text.append(chunk, read);
   CloseHandle(file);
-  HWND control = CreateWindowExA(0, "EDIT", "",
+  HWND control = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
                                      ES_READONLY,
                                  record.position.x, record.position.y, record.size.cx, record.size.cy, Handle(),
@@ -595,6 +658,31 @@ void CScriptDlg::PaintPageBehind(HDC dc, HWND control) {
   SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
 }
 
+HBRUSH CScriptDlg::PageBrushFor(HWND control) {
+  for (const ControlColour& own : m_controlColours) {
+    if (own.control == control) return own.brush;
+  }
+  // The page's pixels under the control as a pattern that starts at the
+  // control's corner, which is where the control fills from.
+  RECT client;
+  GetClientRect(control, &client);
+  HDC screen = GetDC(control);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP picture = CreateCompatibleBitmap(screen, client.right > 0 ? client.right : 1, client.bottom > 0 ? client.bottom : 1);
+  HGDIOBJ old = SelectObject(memory, picture);
+  PaintPageBehind(memory, control);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ReleaseDC(control, screen);
+  HBRUSH brush = CreatePatternBrush(picture);
+  if (brush == nullptr) {
+    DeleteObject(picture);
+    return GetSysColorBrush(COLOR_BTNFACE);
+  }
+  m_controlColours.push_back({control, CLR_INVALID, brush, picture});
+  return brush;
+}
+
 void CScriptDlg::DrawMaskedBitmap(HDC dc, const RECT& rect, HBITMAP bitmap, bool transparent, COLORREF colour) {
   BITMAP info;
   GetObjectA(bitmap, sizeof info, &info);
@@ -643,6 +731,11 @@ void CScriptDlg::DestroyObjects() {
       if (bitmap != nullptr) DeleteObject(bitmap);
   }
   m_linkBitmaps.clear();
+  for (const ControlColour& entry : m_controlColours) {
+    DeleteObject(entry.brush);
+    if (entry.pattern != nullptr) DeleteObject(entry.pattern);
+  }
+  m_controlColours.clear();
   for (const auto& list : m_resultLists) {
     if (!IsWindow(list.first)) continue;
     SetWindowLongPtrA(list.first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list.second));
@@ -941,6 +1034,25 @@ bool CScriptDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
       // Texts and links lie on the page's background: only their letters are drawn.
       const HWND control = reinterpret_cast<HWND>(lParam);
       const HDC dc = reinterpret_cast<HDC>(wParam);
+      if (RecordOf(control, OBJECT_EDIT) != nullptr) {
+        // The text viewer is read-only but still a box of text to read.
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        result = reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_WINDOW));
+        return true;
+      }
+      if (RecordOf(control, OBJECT_AVI) != nullptr) {
+        // An animation's transparent pixels show the page behind it.
+        result = reinterpret_cast<INT_PTR>(PageBrushFor(control));
+        return true;
+      }
+      for (const ControlColour& own : m_controlColours) {
+        if (own.control != control) continue;
+        // A fixed text with a colour of its own behind its letters.
+        SetBkColor(dc, own.colour);
+        result = reinterpret_cast<INT_PTR>(own.brush);
+        return true;
+      }
       SetBkMode(dc, TRANSPARENT);
       if (const OBJECT_RECORD* text = RecordOf(control, OBJECT_STATIC)) {
         if (text->coloursGiven) SetTextColor(dc, text->textColour);

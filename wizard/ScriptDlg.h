@@ -64,6 +64,19 @@ class CScriptDlg : public CDialog {
   INT_PTR RunModal(HWND owner);
   bool IsModalPage() const { return m_modal; }
 
+  // Kinds of ConfigureFixedControl.
+  enum { kFixedPlain = 0, kFixedText = 1, kFixedList = 7, kFixedNeverRightToLeft = 0x10 };
+  // Lays out a control of the template from the object section that key
+  // names (own, then base): place, size, text, shown, enabled; false and
+  // hidden when the key is missing.
+  bool ConfigureFixedControl(const char* key, HWND control, int kind);
+  // Loads the command of the section that key names and posts it.
+  bool PostCommandOf(const char* key);
+  // BACK_COLOR of the section that key names; button face without one.
+  COLORREF GetFixedBackColor(const char* key) const;
+  // BACK_COLOR of section (white without one) behind the control's text.
+  void SetControlBackColor(HWND control, const char* section);
+
   // Posts the Next command once per showing; whole = false posts its
   // parameter 2 as the command's only parameter when there is one.
   void RunNextCommand(bool whole);
@@ -103,6 +116,7 @@ class CScriptDlg : public CDialog {
   void DrawLinkBitmap(const DRAWITEMSTRUCT& item, const OBJECT_RECORD& record);
   void DrawStaticText(const DRAWITEMSTRUCT& item, const OBJECT_RECORD& record);
   void PaintPageBehind(HDC dc, HWND control);
+  HBRUSH PageBrushFor(HWND control);
   static void DrawMaskedBitmap(HDC dc, const RECT& rect, HBITMAP bitmap, bool transparent, COLORREF colour);
   HWND CreateAnimation(const OBJECT_RECORD& record);
   HWND CreateResultList(const OBJECT_RECORD& record);
@@ -142,7 +156,14 @@ class CScriptDlg : public CDialog {
     HBITMAP clicked = nullptr;
   };
   std::vector<LinkBitmaps> m_linkBitmaps;  // links that show bitmaps
-  std::vector<std::pair<HWND, WNDPROC>> m_resultLists;  // and their own window procedures
+  std::vector<std::pair<HWND, WNDPROC>> m_resultLists;
+  struct ControlColour {
+    HWND control;
+    COLORREF colour;
+    HBRUSH brush;
+    HBITMAP pattern;  // a pattern brush's bitmap, or null
+  };
+  std::vector<ControlColour> m_controlColours;  // fixed texts with a back colour  // and their own window procedures
   HWND m_languageBox = nullptr;
   std::vector<std::string> m_languageCodes;  // of the language box's entries
 };
