@@ -15,6 +15,12 @@ fresh_prefix() {
   WINESERVER_PID=$!
   sleep 1
   wine wineboot -i >/dev/null 2>&1
+  # The 32-bit side of Debian's Wine does not look into Wine's own font
+  # folder, so Marlett (the glyphs of caption buttons) and Wine's Tahoma
+  # would be missing: they go into the prefix's Fonts folder instead.
+  if [ -d /usr/share/wine/fonts ]; then
+    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  fi
 }
 
 start_display() {

@@ -240,3 +240,53 @@ TEST_F(ObjectsTest, AnimationNeedsItsFileAndPlaysIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectsTest, FixedControlsTakeTheirPlaceTextAndColourFromTheirSections) {
+  CScriptDlg* page = ShowFirstPage(
+      "[NORMAL.ONE]\r\nFIXED_TEXT = TEXT.FIXED\r\nFIXED_OFF = BUTTON.OFF\r\nFIXED_GONE = \r\n"
+      "[TEXT.FIXED]\r\nNAME = Copying files\r\nPOSITION = 30,40\r\nSIZE = 200,18\r\nBACK_COLOR = 0,0,128\r\n"
+      "[BUTTON.OFF]\r\nNAME = Later\r\nENABLE = 0\r\n");
+  auto make = [&](const char* className) {
+    return CreateWindowExA(0, className, "template", WS_CHILD, 5, 6, 70, 20, page->Handle(), nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+  };
+  HWND text = make("STATIC");
+  ASSERT_TRUE(page->ConfigureFixedControl("FIXED_TEXT", text, CScriptDlg::kFixedText));
+  const RECT place = PlaceOf(text);
+  EXPECT_EQ(place.left, 30);
+  EXPECT_EQ(place.top, 40);
+  EXPECT_EQ(place.right - place.left, 200);
+  char caption[32] = {};
+  GetWindowTextA(text, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Copying files");
+  EXPECT_TRUE(IsWindowVisible(text));
+  HDC dc = GetDC(text);
+  const auto brush = reinterpret_cast<HBRUSH>(
+      SendMessageA(page->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(text)));
+  LOGBRUSH info = {};
+  GetObjectA(brush, sizeof info, &info);
+  EXPECT_EQ(info.lbColor, RGB(0, 0, 128));
+  ReleaseDC(text, dc);
+  EXPECT_EQ(page->GetFixedBackColor("FIXED_TEXT"), RGB(0, 0, 128));
+  EXPECT_EQ(page->GetFixedBackColor("FIXED_OFF"), GetSysColor(COLOR_BTNFACE));
+
+  // No POSITION or SIZE: the template's place stays; ENABLE 0 disables.
+  HWND off = make("BUTTON");
+  ASSERT_TRUE(page->ConfigureFixedControl("FIXED_OFF", off, CScriptDlg::kFixedPlain));
+  EXPECT_EQ(PlaceOf(off).left, 5);
+  EXPECT_EQ(PlaceOf(off).right - PlaceOf(off).left, 70);
+  EXPECT_FALSE(IsWindowEnabled(off));
+  EXPECT_TRUE(IsWindowVisible(off));
+
+  // An empty or missing key hides the control.
+  for (const char* key : {"FIXED_GONE", "FIXED_NOWHERE"}) {
+    HWND gone = make("BUTTON");
+    ShowWindow(gone, SW_SHOW);
+    EXPECT_FALSE(page->ConfigureFixedControl(key, gone, CScriptDlg::kFixedPlain)) << key;
+    EXPECT_FALSE(IsWindowVisible(gone)) << key;
+  }
+}
+
+}  // namespace
