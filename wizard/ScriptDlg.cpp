@@ -351,6 +351,9 @@ HWND CScriptDlg::CreateAnimation(const OBJECT_RECORD& record) {
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDescriptionId)),
                                  GetModuleHandleA(nullptr), nullptr);
   if (control == nullptr) return nullptr;
+  // Opening asks the page for the colour behind the clip: the page must
+  // know the control by then.
+  const_cast<OBJECT_RECORD&>(record).control = control;
   // From the first frame to the last, again and again.
   if (SendMessageA(control, ACM_OPENA, 0, reinterpret_cast<LPARAM>(path.c_str())) == 0)
     m_env.Log().Write("Open AVI file fail [%s]", path.c_str());

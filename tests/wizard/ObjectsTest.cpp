@@ -223,7 +223,8 @@ TEST_F(ObjectsTest, AnimationNeedsItsFileAndPlaysIt) {
   ASSERT_GT(clip.size(), 1000u);
   medium.Write("data\\printing.avi", clip);
   CScriptDlg* page = ShowFirstPage(
-      "[NORMAL.ONE]\r\nNUM_OF_OBJ = 3\r\nOBJ_0 = AVI.PRINTING\r\nOBJ_1 = AVI.NO_FILE\r\nOBJ_2 = AVI.SIZED\r\n"
+      "[NORMAL.ONE]\r\nNUM_OF_OBJ = 4\r\nOBJ_0 = AVI.PRINTING\r\nOBJ_1 = AVI.NO_FILE\r\nOBJ_2 = AVI.SIZED\r\n"
+      "OBJ_3 = LINE.GREEN\r\n[LINE.GREEN]\r\nPOSITION = 0,0\r\nSIZE = 400,300\r\nCOLOR = 0,255,0\r\n"
       "[AVI.PRINTING]\r\nAVI_FILE = .\\data\\printing.avi\r\nPOSITION = 10,10\r\n"
       "[AVI.NO_FILE]\r\nPOSITION = 10,150\r\n"
       "[AVI.SIZED]\r\nAVI_FILE = .\\data\\printing.avi\r\nPOSITION = 200,10\r\nSIZE = 64,48\r\n");
@@ -237,6 +238,14 @@ TEST_F(ObjectsTest, AnimationNeedsItsFileAndPlaysIt) {
   EXPECT_EQ(place.left, 200);
   EXPECT_EQ(place.right - place.left, 64);
   EXPECT_EQ(LogText().find("Open AVI file fail"), std::string::npos);
+
+  // The clip's grey corner lets the page's green through; its printer is drawn.
+  Sleep(400);
+  PumpMessages();
+  HDC dc = GetDC(first);
+  EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(dc, 20, 30), RGB(60, 64, 72));
+  ReleaseDC(first, dc);
 }
 
 }  // namespace
