@@ -324,10 +324,11 @@ HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kin
   }
   EnableWindow(control, record.enabled);
   ShowWindow(control, record.shown ? SW_SHOW : SW_HIDE);
-  if (kind == OBJECT_LINK || kind == OBJECT_BUTTON) {
+  // A link for another system is only a grey text: no hand, no description.
+  if (kind == OBJECT_BUTTON || (kind == OBJECT_LINK && !IsUnsupported(record))) {
     const OBJECT_RECORD* object = &record;
     const bool link = kind == OBJECT_LINK;
-    m_hover.push_back(std::make_unique<CHoverControl>(control, link && !IsUnsupported(record), [this, object, link](bool on) {
+    m_hover.push_back(std::make_unique<CHoverControl>(control, link, [this, object, link](bool on) {
       // A link tells the page's description line what it would do.
       if (link) SendMessageA(Handle(), WM_USER_SET_DESC, 0, reinterpret_cast<LPARAM>(on ? object->description.c_str() : ""));
     }));
@@ -856,7 +857,14 @@ void CScriptDlg::SendToChildren(UINT message, WPARAM wParam, LPARAM lParam, bool
 }
 
 bool CScriptDlg::OnCommand(WORD id, WORD code, HWND control) {
-  // Enter and Escape never close a page.
+  // Enter and Escape never close a page. Enter on a button object is that
+  // button's click: the dialog manager reports it as IDOK, because an
+  // owner-drawn button cannot be the default button.
+  if (id == IDOK && control == nullptr) {
+    const OBJECT_RECORD* focused = RecordOf(GetFocus(), OBJECT_BUTTON);
+    if (focused != nullptr && !focused->command.type.empty()) m_host.PostPageCommand(focused->command);
+    return true;
+  }
   if (id == IDOK || id == IDCANCEL) return true;
   if (m_modal && code == BN_CLICKED) {
     if (id == kNextButtonId || id == kModalNextId || id == kModalOkId || id == kModalBackId) {

@@ -299,3 +299,63 @@ TEST_F(ObjectsTest, FixedControlsTakeTheirPlaceTextAndColourFromTheirSections) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectsTest, EnterClicksTheFocusedButtonAndOnlyThatOne) {
+  CScriptDlg* page = ShowFirstPage(
+      "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = BUTTON.FIRST\r\nOBJ_1 = BUTTON.SECOND\r\n"
+      "[BUTTON.FIRST]\r\nNAME = First\r\nPOSITION = 10,10\r\nCMD_TYPE = CT_SET_INST_TYPE\r\nCMD_PARAM1 = FIRST\r\n"
+      "[BUTTON.SECOND]\r\nNAME = Second\r\nPOSITION = 10,50\r\nCMD_TYPE = CT_SET_INST_TYPE\r\nCMD_PARAM1 = SECOND\r\n");
+  HWND second = FindWindowExA(page->Handle(), nullptr, "Button", "Second");
+  ASSERT_NE(second, nullptr);
+  SetFocus(second);
+  // The key as the message loop hands it to the dialog manager.
+  MSG key = {second, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+  EXPECT_TRUE(IsDialogMessageA(page->Handle(), &key));
+  PumpMessages();
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Param1=SECOND"), std::string::npos);
+  EXPECT_EQ(log.find("Param1=FIRST"), std::string::npos);
+  EXPECT_TRUE(IsWindowVisible(page->Handle()));  // and the page stays
+}
+
+TEST_F(ObjectsTest, LinkForAnotherSystemIsGreyAndTellsNothing) {
+  // This system is THIS_OS whatever Wine says it is.
+  Start(std::string(kCommon) +
+            "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = LINK.OTHER\r\nOBJ_1 = LINK.OURS\r\nNORMAL_DESC = DESC.LINE\r\n"
+            "[DESC.LINE]\r\nNAME = Normal\r\nPOSITION = 10,200\r\nSIZE = 300,18\r\n"
+            "[LINK.OTHER]\r\nNAME = Other\r\nPOSITION = 10,10\r\nSCRIPT = Other system\r\n"
+            "UNSUPPORTED_OS = WIN95, THIS_OS\r\n"
+            "[LINK.OURS]\r\nNAME = Ours\r\nPOSITION = 10,40\r\nSCRIPT = This system\r\nUNSUPPORTED_OS = WIN95\r\n",
+        "[OS_DEFINE]\r\nDEF_WIN2KS = THIS_OS\r\n");
+  ASSERT_EQ(env->OsDefine(), "THIS_OS");
+  wizard->SetStartSection("INSTALL_START_INFO");
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  CScriptDlg* page = wizard->CurrentPage();
+  HWND other = FindWindowExA(page->Handle(), nullptr, "Static", "Other");
+  HWND ours = FindWindowExA(page->Handle(), nullptr, "Static", "Ours");
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(ours, nullptr);
+  auto colourOf = [&](HWND link) {
+    HDC dc = GetDC(link);
+    SendMessageA(page->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(link));
+    const COLORREF colour = GetTextColor(dc);
+    ReleaseDC(link, dc);
+    return colour;
+  };
+  EXPECT_EQ(colourOf(other), GetSysColor(COLOR_GRAYTEXT));
+  EXPECT_EQ(colourOf(ours), RGB(0, 0, 255));
+  auto description = [&] {
+    char text[64] = {};
+    GetWindowTextA(page->DescriptionLine(), text, sizeof text);
+    return std::string(text);
+  };
+  SendMessageA(other, WM_MOUSEHOVER, 0, 0);
+  EXPECT_EQ(description(), "Normal");
+  SendMessageA(ours, WM_MOUSEHOVER, 0, 0);
+  EXPECT_EQ(description(), "This system");
+  EXPECT_EQ(colourOf(ours), RGB(255, 0, 0));  // red while the pointer is over it
+}
+
+}  // namespace
