@@ -16,10 +16,11 @@ fresh_prefix() {
   sleep 1
   wine wineboot -i >/dev/null 2>&1
   # The 32-bit side of Debian's Wine does not look into Wine's own font
-  # folder, so Marlett (the glyphs of caption buttons) and Wine's Tahoma
-  # would be missing: they go into the prefix's Fonts folder instead.
-  if [ -d /usr/share/wine/fonts ]; then
-    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+  # folder, so Marlett (the glyphs of the caption buttons) would be missing:
+  # it goes into the prefix's Fonts folder. The other faces keep coming from
+  # the system's fonts, which draw bold titles better than Wine's Tahoma.
+  if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   fi
 }
 

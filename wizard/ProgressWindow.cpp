@@ -8,7 +8,8 @@
 
 bool CProgressWindow::Create(const char* section, HWND owner) {
   if (section == nullptr || *section == '\0') return false;
-  if (!SetSection(section)) {
+  // A medium that describes no such window shows none.
+  if (!m_env.ConfigProfile().SectionExists(section) || !SetSection(section)) {
     DebugTrace("[%s] Get Init Dialog information fail!\n", section);
     return false;
   }

@@ -14,8 +14,8 @@ class CProgressWindow : public CScriptDlg {
   CProgressWindow(const CInstallEnv& env, CPageHost& host) : CScriptDlg(env, host, nullptr, kTemplate) {}
 
   // Reads the section and creates the window owned by owner (may be null),
-  // hidden and centred on the screen; false for an empty section or a
-  // section that cannot be read (traced).
+  // hidden and centred on the screen; false for an empty or missing section
+  // (traced).
   bool Create(const char* section, HWND owner);
   HWND ProgressBar() const { return GetDlgItem(Handle(), kProgressBarId); }
 

@@ -319,6 +319,11 @@ void CWizard::RefreshPages() {
     UpdateWindow(progress.Handle());
   }
   RefreshAllDialogs(progress.Handle());
+  // The backdrop speaks the new language too; it stays where it was.
+  if (auto* backdrop = dynamic_cast<CScriptDlg*>(CDialog::FromHandle(m_background))) {
+    backdrop->Refresh();
+    SetWindowPos(m_background, Handle(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  }
   PostMessageA(Handle(), WM_USER_OPEN_DLG, 0, 0);
 }
 

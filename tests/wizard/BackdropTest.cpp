@@ -76,10 +76,35 @@ TEST_F(WizardTest, BackdropFillsTheScreenWithoutTaskbarButtonAndStaysBehind) {
   EXPECT_TRUE(IsWindowEnabled(window));
 }
 
+TEST_F(WizardTest, BackdropChangesLanguageWithThePages) {
+  Start("[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
+        "[NORMAL.ONE]\r\n[BACKDROP]\r\nDLG_POS_TYPE = FULL_SCREEN\r\nNUM_OF_OBJ = 1\r\nOBJ_0 = STATIC.GREETING\r\n"
+        "[STATIC.GREETING]\r\nNAME = @HELLO@\r\nPOSITION = 20,20\r\nSIZE = 300,30\r\n",
+        "[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n");
+  CBackgroundWindow backdrop(*env, *wizard);
+  ASSERT_TRUE(backdrop.Create("BACKDROP", nullptr));
+  backdrop.SetFront(wizard->Handle());
+  backdrop.SetShown(true);
+  wizard->SetBackgroundWindow(backdrop.Handle());
+  ShowWindow(backdrop.Handle(), SW_SHOW);
+  wizard->SetStartSection("INSTALL_START_INFO");
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  EXPECT_NE(FindWindowExA(backdrop.Handle(), nullptr, "Static", "Hello\nworld"), nullptr);
+
+  ASSERT_TRUE(wizard->RunCommand("CT_CHANGE_LANG", "0x0407"));
+  PumpMessages();
+  EXPECT_NE(FindWindowExA(backdrop.Handle(), nullptr, "Static", "Hallo"), nullptr);
+  EXPECT_TRUE(IsWindowVisible(backdrop.Handle()));
+  EXPECT_TRUE(IsAbove(wizard->Handle(), backdrop.Handle()));
+}
+
 TEST_F(WizardTest, ProgressWindowCountsThePagesBeingMade) {
   Start(kBackdropPages, "[OPTION]\r\nPRECREATE_DLG = 1\r\n");
-  CProgressWindow missing(*env, *wizard);
-  EXPECT_FALSE(missing.Create("", nullptr));
+  for (const char* section : {"", "NO_SUCH_WINDOW"}) {
+    CProgressWindow missing(*env, *wizard);
+    EXPECT_FALSE(missing.Create(section, nullptr)) << section;
+    EXPECT_EQ(missing.Handle(), nullptr);
+  }
   CProgressWindow progress(*env, *wizard);
   ASSERT_TRUE(progress.Create("INIT_WINDOW", nullptr));
   HWND window = progress.Handle();
