@@ -553,6 +553,10 @@ HWND CScriptDlg::CreateLanguageBox(const OBJECT_RECORD& record) {
   const int itemHeight = static_cast<int>(SendMessageA(box, CB_GETITEMHEIGHT, 0, 0));
   const int shown = m_languageCodes.size() < 10 ? static_cast<int>(m_languageCodes.size()) : 10;
   SetWindowPos(box, nullptr, 0, 0, width, itemHeight * (shown + 2) + 8, SWP_NOMOVE | SWP_NOZORDER);
+  // Version 6 of the common controls sizes the list by a count of entries
+  // instead of by the box's height.
+  constexpr UINT kSetMinVisible = 0x1701;  // CB_SETMINVISIBLE
+  SendMessageA(box, kSetMinVisible, static_cast<WPARAM>(shown > 0 ? shown : 1), 0);
   // A language fixed by an earlier installation cannot be changed.
   EnableWindow(box, record.enabled && !m_env.InstalledBefore());
   return box;

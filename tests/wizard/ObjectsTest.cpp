@@ -359,3 +359,46 @@ TEST_F(ObjectsTest, LinkForAnotherSystemIsGreyAndTellsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectsTest, LanguageBoxShowsTenEntriesAtATimeAndSaysWhenNoneFits) {
+  std::string languages = "[LANGUAGES]\r\n";
+  std::string names;
+  const char* codes[] = {"0x0409", "0x0407", "0x040C", "0x0410", "0x040A", "0x0413", "0x0416",
+                         "0x0419", "0x0411", "0x0412", "0x0404", "0x0804", "0x041D", "0x0406"};
+  for (int i = 0; i < 14; ++i) {
+    languages += std::string(codes[i]) + " = NAME_" + std::to_string(i) + "\r\n";
+    names += "NAME_" + std::to_string(i) + " = Language number " + std::to_string(i) + "\r\n";
+  }
+  medium.Write("data\\String\\Lang_EN.str", "[MESSAGES]\r\n" + names + languages +
+                                                "[FOREIGN]\r\n0x0407 = NAME_1\r\n0x040C = NAME_2\r\n");
+  CScriptDlg* page = ShowFirstPage(
+      "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = LANG.MANY\r\nOBJ_1 = LANG.FOREIGN\r\n"
+      "[LANG.MANY]\r\nPOSITION = 10,10\r\nSIZE = 150,20\r\nDATA_SECTION = LANGUAGES\r\n"
+      "[LANG.FOREIGN]\r\nPOSITION = 10,200\r\nSIZE = 150,20\r\nDATA_SECTION = FOREIGN\r\n");
+  HWND many = FindWindowExA(page->Handle(), nullptr, "ComboBox", nullptr);
+  ASSERT_NE(many, nullptr);
+  ASSERT_EQ(SendMessageA(many, CB_GETCOUNT, 0, 0), 14);
+  EXPECT_EQ(SendMessageA(many, CB_GETCURSEL, 0, 0), 0);
+  SendMessageA(many, CB_SHOWDROPDOWN, TRUE, 0);
+  COMBOBOXINFO info = {};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(many, &info));
+  RECT list;
+  GetClientRect(info.hwndList, &list);
+  const int itemHeight = static_cast<int>(SendMessageA(info.hwndList, LB_GETITEMHEIGHT, 0, 0));
+  ASSERT_GT(itemHeight, 0);
+  EXPECT_EQ(list.bottom / itemHeight, 10);  // ten on view, the rest by scrolling
+  EXPECT_NE(GetWindowLongPtrA(info.hwndList, GWL_STYLE) & WS_VSCROLL, 0);
+  SendMessageA(many, CB_SHOWDROPDOWN, FALSE, 0);
+
+  // Neither English nor the language of the run among the entries.
+  HWND foreign = FindWindowExA(page->Handle(), many, "ComboBox", nullptr);
+  ASSERT_NE(foreign, nullptr);
+  EXPECT_EQ(SendMessageA(foreign, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(foreign, CB_GETCURSEL, 0, 0), CB_ERR);
+  EXPECT_NE(LogText().find("Initialize Language Combo Box Error!! --> Error SetCurSel function"), std::string::npos);
+}
+
+}  // namespace
