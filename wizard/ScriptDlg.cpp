@@ -1,8 +1,10 @@
 #include "wizard/ScriptDlg.h"
 
 #include "app/APIFunction.h"
+#include "app/FaultGuard.h"
 #include "app/InstallEnv.h"
 #include "app/PrivateMessages.h"
+#include "app/SystemError.h"
 #include "wizard/Bitmaps.h"
 #include "app/Log.h"
 #include "profile/Mbcs.h"
@@ -565,7 +567,11 @@ HWND CScriptDlg::CreateLanguageBox(const OBJECT_RECORD& record) {
 HWND CScriptDlg::CreateTextViewer(const OBJECT_RECORD& record) {
   const std::string path = m_env.ResolvePath(m_env.ExpandDefinedStrings(record.textFile).c_str(), false);
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;  // the page goes on without it
+  if (file == INVALID_HANDLE_VALUE) {
+    // The page goes on without it.
+    DebugTrace("%s : %s", path.c_str(), GetSystemErrorText(GetLastError()).c_str());
+    return nullptr;
+  }
   std::string text;
   char chunk[4096];
   DWORD read = 0;
@@ -585,7 +591,10 @@ HWND CScriptDlg::CreateTextViewer(const OBJECT_RECORD& record) {
 
 HWND CScriptDlg::CreateBitmapControl(const OBJECT_RECORD& record) {
   HBITMAP bitmap = LoadBitmapByName(record.text.c_str(), m_host.ResourceModule());
-  if (bitmap == nullptr) return nullptr;  // nothing to show
+  if (bitmap == nullptr) {
+    DebugTrace("%s bitmap not founc! ", record.text.c_str());
+    return nullptr;  // nothing to show
+  }
   SIZE size = record.size;
   if (size.cx <= 0 || size.cy <= 0) {
     BITMAP info;
@@ -612,7 +621,9 @@ void CScriptDlg::DrawBitmap(const DRAWITEMSTRUCT& item) {
   }
   if (record == nullptr || bitmap == nullptr) return;
   if (record->transparentGiven) PaintPageBehind(item.hDC, item.hwndItem);
-  DrawMaskedBitmap(item.hDC, item.rcItem, bitmap, record->transparentGiven, record->transparentColour);
+  // A broken bitmap of the medium must not take the setup with it.
+  auto draw = [&] { DrawMaskedBitmap(item.hDC, item.rcItem, bitmap, record->transparentGiven, record->transparentColour); };
+  if (!CallGuarded(draw)) m_env.Log().Write("GPF Occurred in DrawBitamp function!!");
 }
 
 void CScriptDlg::DrawLinkBitmap(const DRAWITEMSTRUCT& item, const OBJECT_RECORD& record) {
