@@ -475,3 +475,55 @@ TEST_F(WizardTest, TextViewerShowsItsFileReadOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WizardTest, PagesPlaceTheWizardByTheirPositionType) {
+  Start("[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n"
+        "[PAGES]\r\nNORMAL.CENTRED\r\nNORMAL.FREE\r\nNORMAL.FULL\r\nNORMAL.SAME\r\n"
+        "[NORMAL.CENTRED]\r\n"
+        "[NORMAL.FREE]\r\nDLG_RECT = 0,0,300,200\r\nDLG_POS_TYPE = free\r\n"
+        "[NORMAL.FULL]\r\nDLG_RECT = 0,0,300,200\r\nDLG_POS_TYPE = FULL_SCREEN\r\n"
+        "[NORMAL.SAME]\r\n");
+  wizard->SetStartSection("INSTALL_START_INFO");
+  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  auto place = [&] {
+    RECT rect;
+    GetWindowRect(wizard->Handle(), &rect);
+    return rect;
+  };
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  // The first page shown sizes and centres the wizard with the common
+  // rectangle, rounding towards zero.
+  RECT rect = place();
+  EXPECT_EQ(ClientSize().cx, 400);
+  EXPECT_EQ(rect.left, (screenWidth - (rect.right - rect.left)) / 2);
+  EXPECT_EQ(rect.top, (screenHeight - (rect.bottom - rect.top)) / 2);
+
+  // FREE (in any case) keeps the corner where the user left it.
+  SetWindowPos(wizard->Handle(), nullptr, 13, 17, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  Open(-2);
+  rect = place();
+  EXPECT_EQ(rect.left, 13);
+  EXPECT_EQ(rect.top, 17);
+  EXPECT_EQ(ClientSize().cx, 300);
+  EXPECT_EQ(ClientSize().cy, 200);
+
+  // FULL_SCREEN: the whole screen, whatever the rectangle says.
+  Open(-2);
+  rect = place();
+  EXPECT_EQ(rect.left, 0);
+  EXPECT_EQ(rect.top, 0);
+  EXPECT_EQ(rect.right, screenWidth);
+  EXPECT_EQ(rect.bottom, screenHeight);
+
+  // A page with only the common rectangle keeps the wizard as it is.
+  Open(-2);
+  EXPECT_EQ(wizard->CurrentIndex(), 3);
+  rect = place();
+  EXPECT_EQ(rect.right, screenWidth);
+  EXPECT_EQ(rect.bottom, screenHeight);
+}
+
+}  // namespace
