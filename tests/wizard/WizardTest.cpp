@@ -527,3 +527,44 @@ TEST_F(WizardTest, PagesPlaceTheWizardByTheirPositionType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WizardTest, BrokenPageListsAreLoggedAndTheWizardGoesOn) {
+  struct Case {
+    const char* start;  // the start section's lines
+    std::vector<const char*> lines;
+    int pages;
+  };
+  const Case cases[] = {
+      {"", {"[INSTALL_START_INFO] Get Dialogs fail !"}, 0},
+      {"DIALOGS = \r\n", {"Set Start Section Name Fail"}, 0},
+      {"DIALOGS = NO_SUCH_LIST\r\n", {"Invalid Dialogs section!!! [NO_SUCH_LIST]"}, 0},
+      {"DIALOGS = EMPTY_LIST\r\n", {}, 0},  // nothing to make, nothing wrong
+      {"DIALOGS = HUGE_LIST\r\n", {"[HUGE_LIST] Get Dialog Section fail!!", "Add Dialogs Fail"}, 0},
+      {"DIALOGS = MIXED_LIST\r\n", {"NOT_A_PAGE Section is invalid dialog section"}, 2},
+  };
+  // More names than any page list can hold (a list longer than the usual
+  // 16 KB still comes back whole, up to 256 KB).
+  std::string huge = "[HUGE_LIST]\r\n";
+  for (int i = 0; i < 9000; ++i) huge += "NORMAL.PAGE_WITH_A_LONG_NAME_" + std::to_string(i) + "\r\n";
+  for (const Case& c : cases) {
+    Start(std::string("[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\n") + c.start +
+          "[EMPTY_LIST]\r\n[MIXED_LIST]\r\nNORMAL.ONE\r\nNOT_A_PAGE\r\nNORMAL.ONE\r\n[NORMAL.ONE]\r\n[NOT_A_PAGE]\r\n" +
+          huge);
+    EXPECT_TRUE(wizard->SetStartSection("INSTALL_START_INFO")) << c.start;
+    EXPECT_EQ(wizard->PageCount(), c.pages) << c.start;  // a name listed twice makes two pages
+    const std::string log = LogText();
+    for (const char* line : c.lines) EXPECT_NE(log.find(line), std::string::npos) << c.start << ": " << line;
+    TearDown();
+  }
+  Start("[INSTALL_START_INFO]\r\n");
+  EXPECT_FALSE(wizard->SetStartSection(""));
+  // A failed start ends the program the way the end command would.
+  SendMessageA(wizard->Handle(), WM_USER_START, 0, 0);
+  EXPECT_NE(LogText().find("Initializing fail"), std::string::npos);
+  EXPECT_NE(LogText().find("Call Command : Type = CT_APP_TERMINATE"), std::string::npos);
+  EXPECT_EQ(wizard->quits, 1);
+}
+
+}  // namespace
