@@ -7,7 +7,9 @@
 #include "app/UserMessage.h"
 #include "profile/Registry.h"
 #include "support/TestMedium.h"
+#include "wizard/BackgroundWindow.h"
 #include "wizard/SystemRequirement.h"
+#include "wizard/Wizard.h"
 
 #include <atomic>
 
@@ -300,6 +302,55 @@ TEST_F(ApplicationTest, MinimumRequirements) {
   const std::string log = ReadFileBytes(app.Log().GetPath());
   EXPECT_NE(log.find("Free 999999999MB please"), std::string::npos);
   SetSilentMessages(false, nullptr);
+}
+
+// Windows created on this thread while a test watches, with their owners.
+std::vector<std::pair<HWND, HWND>> g_created;
+
+LRESULT CALLBACK RecordCreation(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_CREATEWND) {
+    const auto* create = reinterpret_cast<const CBT_CREATEWNDA*>(lParam);
+    g_created.push_back({reinterpret_cast<HWND>(wParam), create->lpcs->hwndParent});
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(ApplicationTest, WizardStartsInFrontOfItsBackdropBehindAnInitialisationWindow) {
+  medium.Write("data\\rorevi.hvi",
+               "[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n"
+               "[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\nNORMAL.TWO\r\n"
+               "[NORMAL.ONE]\r\n[NORMAL.TWO]\r\n"
+               "[BACKDROP]\r\nDLG_POS_TYPE = FULL_SCREEN\r\n"
+               "[INIT_WINDOW]\r\nCAPTION = Preparing the test setup\r\nDLG_RECT = 0,0,300,80\r\n");
+  CInstallerApp app;
+  ASSERT_TRUE(Start(app, ""));
+  ASSERT_TRUE(app.CreateWizardWindow());
+  EXPECT_FALSE(app.CreateBackgroundWindow(""));  // no section, no backdrop
+  EXPECT_EQ(app.Background(), nullptr);
+  ASSERT_TRUE(app.CreateBackgroundWindow("BACKDROP"));
+  ASSERT_NE(app.Background(), nullptr);
+  HWND backdrop = app.Background()->Handle();
+  EXPECT_TRUE(IsWindowVisible(backdrop));
+  EXPECT_EQ(app.Wizard()->BackgroundWindow(), backdrop);
+
+  g_created.clear();
+  HHOOK hook = SetWindowsHookExA(WH_CBT, RecordCreation, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  const bool started = app.InitWizard();
+  UnhookWindowsHookEx(hook);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(app.Wizard()->PageCount(), 2);
+
+  // The initialisation window stood in front of the backdrop (the one
+  // window it owns) while the pages were made, and is gone now.
+  int owned = 0;
+  for (const auto& created : g_created) {
+    if (created.second != backdrop) continue;
+    ++owned;
+    EXPECT_FALSE(IsWindow(created.first));
+  }
+  EXPECT_EQ(owned, 1);
+  EXPECT_EQ(FindWindowA(nullptr, "Preparing the test setup"), nullptr);
 }
 
 }  // namespace
