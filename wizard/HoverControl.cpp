@@ -1,79 +1,58 @@
 #include "wizard/HoverControl.h"
 
-namespace {
-
-constexpr char kObjectProperty[] = "HalvornHoverControl";
-
-}  // namespace
-
 CHoverControl::CHoverControl(HWND control, bool handCursor, HoverChanged changed)
-    : m_control(control), m_original(nullptr), m_handCursor(handCursor), m_changed(std::move(changed)) {
-  if (m_control == nullptr) return;
-  SetPropA(m_control, kObjectProperty, this);
-  m_original = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(m_control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CHoverControl::WindowProc)));
+    : m_handCursor(handCursor), m_changed(std::move(changed)) {
+  Attach(control);
 }
 
-CHoverControl::~CHoverControl() {
-  if (m_control == nullptr || !IsWindow(m_control)) return;
-  SetWindowLongPtrA(m_control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_original));
-  RemovePropA(m_control, kObjectProperty);
-}
-
-LRESULT CALLBACK CHoverControl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<CHoverControl*>(GetPropA(window, kObjectProperty));
-  if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+bool CHoverControl::OnSubclassMessage(UINT message, WPARAM, LPARAM, LRESULT& result) {
+  HWND window = Window();
   switch (message) {
     case WM_MOUSEMOVE:
-      if (!self->m_tracking) {
+      if (!m_tracking) {
         TRACKMOUSEEVENT track = {sizeof track, TME_HOVER | TME_LEAVE, window, 1};
-        self->m_tracking = TrackMouseEvent(&track) != FALSE;
+        m_tracking = TrackMouseEvent(&track) != FALSE;
       }
-      break;
+      return false;
     case WM_MOUSEHOVER:
-      if (!self->m_hovering) {
-        self->m_hovering = true;
-        if (self->m_changed) self->m_changed(true);
+      if (!m_hovering) {
+        m_hovering = true;
+        if (m_changed) m_changed(true);
         InvalidateRect(window, nullptr, TRUE);
       }
-      return 0;
+      result = 0;
+      return true;
     case WM_MOUSELEAVE:
-      self->m_tracking = false;
-      self->m_pressed = false;
-      if (self->m_hovering) {
-        self->m_hovering = false;
-        if (self->m_changed) self->m_changed(false);
+      m_tracking = false;
+      m_pressed = false;
+      if (m_hovering) {
+        m_hovering = false;
+        if (m_changed) m_changed(false);
         InvalidateRect(window, nullptr, TRUE);
       }
-      return 0;
+      result = 0;
+      return true;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      self->m_pressed = true;
+      m_pressed = true;
       InvalidateRect(window, nullptr, TRUE);
-      break;
+      return false;
     case WM_LBUTTONUP:
-      if (self->m_pressed) {
-        self->m_pressed = false;
+      if (m_pressed) {
+        m_pressed = false;
         InvalidateRect(window, nullptr, TRUE);
       }
-      break;
+      return false;
     case WM_SETCURSOR:
-      if (self->m_handCursor) {
+      if (!m_handCursor) return false;
+      {
         // IDC_HAND is not there before Windows 2000: the arrow then.
         HCURSOR hand = LoadCursor(nullptr, MAKEINTRESOURCE(32649));
         SetCursor(hand != nullptr ? hand : LoadCursor(nullptr, IDC_ARROW));
-        return TRUE;
       }
-      break;
-    case WM_NCDESTROY: {
-      const WNDPROC original = self->m_original;
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-      RemovePropA(window, kObjectProperty);
-      self->m_control = nullptr;
-      return CallWindowProcA(original, window, message, wParam, lParam);
-    }
+      result = TRUE;
+      return true;
     default:
-      break;
+      return false;
   }
-  return CallWindowProcA(self->m_original, window, message, wParam, lParam);
 }

@@ -3,31 +3,29 @@
 // leave), shows the hand cursor when asked, and tells its page.
 #pragma once
 
+#include "app/Subclass.h"
+
 #include <windows.h>
 
 #include <functional>
 
-class CHoverControl {
+class CHoverControl : public CSubclass {
  public:
   // Called with true when the pointer starts hovering, false when it leaves.
   using HoverChanged = std::function<void(bool hovering)>;
 
   // Subclasses control; the object must live as long as the control.
   CHoverControl(HWND control, bool handCursor, HoverChanged changed);
-  ~CHoverControl();
-  CHoverControl(const CHoverControl&) = delete;
-  CHoverControl& operator=(const CHoverControl&) = delete;
 
   bool IsHovering() const { return m_hovering; }
   // The left button went down on the control and is not up yet.
   bool IsPressed() const { return m_pressed; }
-  HWND Control() const { return m_control; }
+  HWND Control() const { return Window(); }
+
+ protected:
+  bool OnSubclassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-  HWND m_control;
-  WNDPROC m_original;
   bool m_handCursor;
   bool m_tracking = false;
   bool m_hovering = false;

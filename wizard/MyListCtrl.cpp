@@ -9,32 +9,19 @@
 
 namespace {
 
-constexpr char kObjectProperty[] = "HalvornListCtrl";
 // The marks are drawn on magenta, which the image list leaves out.
 constexpr COLORREF kMaskColour = RGB(255, 0, 255);
 
 }  // namespace
 
 CMyListCtrl::~CMyListCtrl() {
-  if (m_list != nullptr && IsWindow(m_list)) {
-    SetWindowLongPtrA(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_original));
-    RemovePropA(m_list, kObjectProperty);
-    SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_STATE, 0);
-  }
+  if (Window() != nullptr) SendMessageA(Window(), LVM_SETIMAGELIST, LVSIL_STATE, 0);
+  Detach();
   if (m_images != nullptr) ImageList_Destroy(m_images);
 }
 
-bool CMyListCtrl::Attach(HWND list) {
-  if (list == nullptr || m_list != nullptr) return false;
-  m_list = list;
-  SetPropA(m_list, kObjectProperty, this);
-  m_original = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(m_list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CMyListCtrl::WindowProc)));
-  return true;
-}
-
 bool CMyListCtrl::Init(int rowCount, bool checkStyle, HWND descriptionTarget, bool rightAlign, HMODULE resources) {
-  if (m_list == nullptr) return false;
+  if (Window() == nullptr) return false;
   m_checkStyle = checkStyle;
   m_descriptionTarget = descriptionTarget;
   m_rows.assign(static_cast<size_t>(rowCount > 0 ? rowCount : 0), Row());
@@ -44,7 +31,7 @@ bool CMyListCtrl::Init(int rowCount, bool checkStyle, HWND descriptionTarget, bo
     HBITMAP marks = LoadBitmapByName(name, resources);
     if (m_images != nullptr && marks != nullptr) {
       ImageList_AddMasked(m_images, marks, kMaskColour);
-      SendMessageA(m_list, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(m_images));
+      SendMessageA(Window(), LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(m_images));
     }
     if (marks != nullptr) DeleteObject(marks);
   }
@@ -52,7 +39,7 @@ bool CMyListCtrl::Init(int rowCount, bool checkStyle, HWND descriptionTarget, bo
 }
 
 void CMyListCtrl::Refill() {
-  SendMessageA(m_list, LVM_DELETEALLITEMS, 0, 0);
+  SendMessageA(Window(), LVM_DELETEALLITEMS, 0, 0);
   for (int i = 0; i < RowCount(); ++i) {
     Row& row = m_rows[static_cast<size_t>(i)];
     LVITEMA item = {};
@@ -62,12 +49,12 @@ void CMyListCtrl::Refill() {
     item.state = INDEXTOSTATEIMAGEMASK(row.check + 1);
     item.stateMask = LVIS_STATEIMAGEMASK;
     item.lParam = i;
-    const int index = static_cast<int>(SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    const int index = static_cast<int>(SendMessageA(Window(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
     for (int column = 1; column < 3; ++column) {
       LVITEMA sub = {};
       sub.iSubItem = column;
       sub.pszText = const_cast<char*>(row.texts[column].c_str());
-      SendMessageA(m_list, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&sub));
+      SendMessageA(Window(), LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&sub));
     }
   }
 }
@@ -76,7 +63,7 @@ void CMyListCtrl::ShowMark(int row) {
   LVITEMA item = {};
   item.stateMask = LVIS_STATEIMAGEMASK;
   item.state = INDEXTOSTATEIMAGEMASK(m_rows[static_cast<size_t>(row)].check + 1);
-  SendMessageA(m_list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  SendMessageA(Window(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
 }
 
 void CMyListCtrl::Toggle(int row) {
@@ -104,7 +91,7 @@ void CMyListCtrl::Toggle(int row) {
     LVITEMA item = {};
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    SendMessageA(m_list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    SendMessageA(Window(), LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
   }
   ShowMark(row);
 }
@@ -134,14 +121,14 @@ void CMyListCtrl::SortByColumn(int column) {
 }
 
 int CMyListCtrl::RowAt(POINT point) const {
-  const int top = static_cast<int>(SendMessageA(m_list, LVM_GETTOPINDEX, 0, 0));
-  const int perPage = static_cast<int>(SendMessageA(m_list, LVM_GETCOUNTPERPAGE, 0, 0));
+  const int top = static_cast<int>(SendMessageA(Window(), LVM_GETTOPINDEX, 0, 0));
+  const int perPage = static_cast<int>(SendMessageA(Window(), LVM_GETCOUNTPERPAGE, 0, 0));
   int last = top + perPage;
   if (last > RowCount() - 1) last = RowCount() - 1;
   for (int row = top; row <= last; ++row) {
     RECT rect = {};
     rect.left = LVIR_BOUNDS;
-    if (SendMessageA(m_list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect)) &&
+    if (SendMessageA(Window(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect)) &&
         PtInRect(&rect, point))
       return row;
   }
@@ -159,47 +146,40 @@ void CMyListCtrl::Click(POINT point) {
       SendMessageA(m_descriptionTarget, WM_USER_SET_DESC, 0, reinterpret_cast<LPARAM>(description.c_str()));
     RECT rect = {};
     rect.left = LVIR_BOUNDS;
-    SendMessageA(m_list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
-    InvalidateRect(m_list, &rect, TRUE);
+    SendMessageA(Window(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect));
+    InvalidateRect(Window(), &rect, TRUE);
   }
   m_busy = false;
 }
 
-LRESULT CALLBACK CMyListCtrl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<CMyListCtrl*>(GetPropA(window, kObjectProperty));
-  if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
-  const WNDPROC original = self->m_original;
+bool CMyListCtrl::OnSubclassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  HWND window = Window();
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       // Handled here whole: the list's own handling would start a drag.
       SetFocus(window);
-      self->Click({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-      return 0;
-    case WM_KEYDOWN:
-      if (wParam == VK_SPACE) {
-        // The keyboard's click: the row with the focus.
-        const int row = static_cast<int>(SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
-        RECT rect = {};
-        rect.left = LVIR_BOUNDS;
-        if (row >= 0 && SendMessageA(window, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect)))
-          self->Click({rect.left + 1, rect.top + 1});
-        return 0;
-      }
-      break;
+      Click({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      result = 0;
+      return true;
+    case WM_KEYDOWN: {
+      if (wParam != VK_SPACE) return false;
+      // The keyboard's click: the row with the focus.
+      const int row = static_cast<int>(SendMessageA(window, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+      RECT rect = {};
+      rect.left = LVIR_BOUNDS;
+      if (row >= 0 && SendMessageA(window, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&rect)))
+        Click({rect.left + 1, rect.top + 1});
+      result = 0;
+      return true;
+    }
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHEADERA*>(lParam);
       if (header != nullptr && (header->hdr.code == HDN_ITEMCLICKA || header->hdr.code == HDN_ITEMCLICKW))
-        self->SortByColumn(header->iItem);
-      break;
+        SortByColumn(header->iItem);
+      return false;  // the list tells its page as well
     }
-    case WM_NCDESTROY:
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-      RemovePropA(window, kObjectProperty);
-      self->m_list = nullptr;
-      return CallWindowProcA(original, window, message, wParam, lParam);
     default:
-      break;
+      return false;
   }
-  return CallWindowProcA(original, window, message, wParam, lParam);
 }

@@ -5,13 +5,15 @@
 // each click.
 #pragma once
 
+#include "app/Subclass.h"
+
 #include <windows.h>
 #include <commctrl.h>
 
 #include <string>
 #include <vector>
 
-class CMyListCtrl {
+class CMyListCtrl : public CSubclass {
  public:
   // Check values of a row.
   enum : WORD { kUnchecked = 0, kChecked = 1, kFixed = 2 };
@@ -24,12 +26,9 @@ class CMyListCtrl {
   };
 
   CMyListCtrl() = default;
-  ~CMyListCtrl();
-  CMyListCtrl(const CMyListCtrl&) = delete;
-  CMyListCtrl& operator=(const CMyListCtrl&) = delete;
+  ~CMyListCtrl() override;
 
-  // Takes over a list-view control (report view); false for no window.
-  bool Attach(HWND list);
+  // Takes over a list-view control (report view) with Attach first.
   // State images ("CHECK_BMP", "CHECK_BMP_R" right to left, or "RADIO_BMP"
   // from the resource library first) and rowCount empty rows. A missing
   // bitmap leaves the list without marks; it still works.
@@ -50,17 +49,17 @@ class CMyListCtrl {
   // A click at a point of the list's client area, as the mouse gives it.
   void Click(POINT point);
 
-  HWND Handle() const { return m_list; }
+  HWND Handle() const { return Window(); }
   bool IsCheckStyle() const { return m_checkStyle; }
   bool IsBusy() const { return m_busy; }
 
+ protected:
+  bool OnSubclassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   int RowAt(POINT point) const;
   void ShowMark(int row);
 
-  HWND m_list = nullptr;
-  WNDPROC m_original = nullptr;
   HIMAGELIST m_images = nullptr;
   bool m_checkStyle = true;
   HWND m_descriptionTarget = nullptr;

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr char kObjectProperty[] = "HalvornPercentBar";
-
 double Share(int low, int high, int position) {
   if (high <= low) return 0.0;
   double share = static_cast<double>(position - low) / static_cast<double>(high - low);
@@ -17,22 +15,6 @@ double Share(int low, int high, int position) {
 }
 
 }  // namespace
-
-CPercentProgressBar::~CPercentProgressBar() {
-  if (m_bar != nullptr && IsWindow(m_bar)) {
-    SetWindowLongPtrA(m_bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_original));
-    RemovePropA(m_bar, kObjectProperty);
-  }
-}
-
-bool CPercentProgressBar::Attach(HWND bar) {
-  if (bar == nullptr || m_bar != nullptr) return false;
-  m_bar = bar;
-  SetPropA(m_bar, kObjectProperty, this);
-  m_original = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(m_bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CPercentProgressBar::WindowProc)));
-  return true;
-}
 
 std::string CPercentProgressBar::PercentText(int low, int high, int position) {
   char text[16];
@@ -46,10 +28,10 @@ int CPercentProgressBar::FilledWidth(int width, int low, int high, int position)
 
 void CPercentProgressBar::Paint(HDC dc) {
   RECT client;
-  GetClientRect(m_bar, &client);
+  GetClientRect(Window(), &client);
   PBRANGE range = {0, 100};
-  SendMessageA(m_bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
-  const int position = static_cast<int>(SendMessageA(m_bar, PBM_GETPOS, 0, 0));
+  SendMessageA(Window(), PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
+  const int position = static_cast<int>(SendMessageA(Window(), PBM_GETPOS, 0, 0));
   RECT filled = client;
   filled.right = client.left + FilledWidth(client.right - client.left, range.iLow, range.iHigh, position);
   RECT empty = client;
@@ -80,30 +62,24 @@ void CPercentProgressBar::Paint(HDC dc) {
   SelectObject(dc, oldFont);
 }
 
-LRESULT CALLBACK CPercentProgressBar::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = static_cast<CPercentProgressBar*>(GetPropA(window, kObjectProperty));
-  if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
-  const WNDPROC original = self->m_original;
+bool CPercentProgressBar::OnSubclassMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window, &paint);
-      self->Paint(dc);
-      EndPaint(window, &paint);
-      return 0;
+      HDC dc = BeginPaint(Window(), &paint);
+      Paint(dc);
+      EndPaint(Window(), &paint);
+      result = 0;
+      return true;
     }
     case WM_PRINTCLIENT:
-      self->Paint(reinterpret_cast<HDC>(wParam));
-      return 0;
+      Paint(reinterpret_cast<HDC>(wParam));
+      result = 0;
+      return true;
     case WM_ERASEBKGND:
-      return 1;  // painting covers the whole bar
-    case WM_NCDESTROY:
-      SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-      RemovePropA(window, kObjectProperty);
-      self->m_bar = nullptr;
-      return CallWindowProcA(original, window, message, wParam, lParam);
+      result = 1;  // painting covers the whole bar
+      return true;
     default:
-      break;
+      return false;
   }
-  return CallWindowProcA(original, window, message, wParam, lParam);
 }

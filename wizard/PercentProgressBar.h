@@ -3,21 +3,17 @@
 // window's colour over the filled part.
 #pragma once
 
+#include "app/Subclass.h"
+
 #include <windows.h>
 
 #include <string>
 
-class CPercentProgressBar {
+class CPercentProgressBar : public CSubclass {
  public:
-  CPercentProgressBar() = default;
-  ~CPercentProgressBar();
-  CPercentProgressBar(const CPercentProgressBar&) = delete;
-  CPercentProgressBar& operator=(const CPercentProgressBar&) = delete;
-
-  // Takes over a progress-bar control; its range and position stay the
-  // control's own messages.
-  bool Attach(HWND bar);
-  HWND Handle() const { return m_bar; }
+  // Takes over a progress-bar control with Attach; its range and position
+  // stay the control's own messages.
+  HWND Handle() const { return Window(); }
 
   // "25%" for a quarter of the range: the share truncated, never rounded up.
   static std::string PercentText(int low, int high, int position);
@@ -29,10 +25,9 @@ class CPercentProgressBar {
   COLORREF textOnBar = GetSysColor(COLOR_WINDOW);
   COLORREF textOnEmpty = GetSysColor(COLOR_HIGHLIGHT);
 
- private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  void Paint(HDC dc);
+ protected:
+  bool OnSubclassMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-  HWND m_bar = nullptr;
-  WNDPROC m_original = nullptr;
+ private:
+  void Paint(HDC dc);
 };

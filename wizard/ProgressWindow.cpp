@@ -18,17 +18,7 @@ bool CProgressWindow::Create(const char* section, HWND owner) {
 
 bool CProgressWindow::OnInitDialog() {
   const bool result = CScriptDlg::OnInitDialog();
-  // The section's rectangle is the client area; the frame comes on top and
-  // the window stands in the middle of the screen.
-  RECT client = Info().Rect();
-  if (client.right - client.left <= 0 || client.bottom - client.top <= 0) GetClientRect(Handle(), &client);
-  RECT window = {0, 0, client.right - client.left, client.bottom - client.top};
-  AdjustWindowRectEx(&window, static_cast<DWORD>(GetWindowLongPtrA(Handle(), GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrA(Handle(), GWL_EXSTYLE)));
-  const int width = window.right - window.left;
-  const int height = window.bottom - window.top;
-  SetWindowPos(Handle(), nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreOnScreen(nullptr, SWP_NOZORDER | SWP_NOACTIVATE);
   PlaceProgressBar();
   return result;
 }

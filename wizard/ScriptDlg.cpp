@@ -4,15 +4,17 @@
 #include "app/FaultGuard.h"
 #include "app/InstallEnv.h"
 #include "app/PrivateMessages.h"
+#include "app/Log.h"
+#include "app/Subclass.h"
 #include "app/SystemError.h"
 #include "wizard/Bitmaps.h"
-#include "app/Log.h"
 #include "profile/Mbcs.h"
 #include "profile/TextUtil.h"
 
 #include <commctrl.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -33,7 +35,26 @@ SIZE TextExtent(HWND control, const std::string& text, HFONT font) {
   return extent;
 }
 
-constexpr char kResultListProperty[] = "HalvornResultList";
+}  // namespace
+
+// A control that hears when its page is shown.
+class CShownNotice : public CSubclass {
+ public:
+  CShownNotice(HWND control, std::function<void()> shown) : m_shown(std::move(shown)) { Attach(control); }
+
+ protected:
+  bool OnSubclassMessage(UINT message, WPARAM, LPARAM, LRESULT& result) override {
+    if (message != WM_USER_DLG_SHOWN) return false;
+    m_shown();
+    result = 0;
+    return true;
+  }
+
+ private:
+  std::function<void()> m_shown;
+};
+
+namespace {
 
 const CAPIFunction& Api() {
   static CAPIFunction api;
@@ -202,17 +223,20 @@ void CScriptDlg::SetControlBackColor(HWND control, const char* section) {
   InvalidateRect(control, nullptr, TRUE);
 }
 
-void CScriptDlg::PlaceModal() {
-  // The page's rectangle is its client area; centred on the screen.
+void CScriptDlg::PlaceModal() { CentreOnScreen(HWND_TOP, SWP_SHOWWINDOW); }
+
+void CScriptDlg::CentreOnScreen(HWND insertAfter, UINT flags) {
+  // The section's rectangle is the client area (the present one without a
+  // rectangle); the frame comes on top.
   RECT client = m_info.Rect();
-  if (client.right - client.left <= 0) GetClientRect(Handle(), &client);
+  if (client.right - client.left <= 0 || client.bottom - client.top <= 0) GetClientRect(Handle(), &client);
   RECT window = {0, 0, client.right - client.left, client.bottom - client.top};
   AdjustWindowRectEx(&window, static_cast<DWORD>(GetWindowLongPtrA(Handle(), GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(Handle(), GWL_EXSTYLE)));
   const int width = window.right - window.left;
   const int height = window.bottom - window.top;
-  SetWindowPos(Handle(), HWND_TOP, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, SWP_SHOWWINDOW);
+  SetWindowPos(Handle(), insertAfter, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, flags);
 }
 
 void CScriptDlg::CreateObjects() {
@@ -378,9 +402,7 @@ HWND CScriptDlg::CreateResultList(const OBJECT_RECORD& record) {
   normal.lfWeight = FW_NORMAL;
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(MakeFont(normal)), FALSE);
   // It fills itself each time the page is shown.
-  SetPropA(control, kResultListProperty, this);
-  m_resultLists.push_back({control, reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-                                        control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CScriptDlg::ResultListProc)))});
+  m_resultLists.push_back(std::make_unique<CShownNotice>(control, [this, control] { FillResultList(control); }));
   if (record.shown) ShowWindow(control, SW_SHOW);
   return control;
 }
@@ -399,26 +421,6 @@ void CScriptDlg::FillResultList(HWND list) {
   SelectObject(dc, old);
   ReleaseDC(list, dc);
   SendMessageA(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest + 10), 0);
-}
-
-LRESULT CALLBACK CScriptDlg::ResultListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* page = static_cast<CScriptDlg*>(GetPropA(window, kResultListProperty));
-  WNDPROC original = nullptr;
-  if (page != nullptr) {
-    for (const auto& entry : page->m_resultLists) {
-      if (entry.first == window) original = entry.second;
-    }
-  }
-  if (original == nullptr) return DefWindowProcA(window, message, wParam, lParam);
-  if (message == WM_USER_DLG_SHOWN) {
-    page->FillResultList(window);
-    return 0;
-  }
-  if (message == WM_NCDESTROY) {
-    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-    RemovePropA(window, kResultListProperty);
-  }
-  return CallWindowProcA(original, window, message, wParam, lParam);
 }
 
 void CScriptDlg::AddTooltip(HWND control, const std::string& text) {
@@ -755,11 +757,6 @@ void CScriptDlg::DestroyObjects() {
     if (entry.pattern != nullptr) DeleteObject(entry.pattern);
   }
   m_controlColours.clear();
-  for (const auto& list : m_resultLists) {
-    if (!IsWindow(list.first)) continue;
-    SetWindowLongPtrA(list.first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list.second));
-    RemovePropA(list.first, kResultListProperty);
-  }
   m_resultLists.clear();
   m_hover.clear();
   if (m_tooltip != nullptr) DestroyWindow(m_tooltip);

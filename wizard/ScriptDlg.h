@@ -16,6 +16,7 @@
 #include <vector>
 
 class CInstallEnv;
+class CShownNotice;
 
 // What a page needs from the wizard that holds it.
 class CPageHost {
@@ -97,6 +98,9 @@ class CScriptDlg : public CDialog {
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
   HWND ConfigParent() const;
+  // Sizes a pop-up so that its client area is the section's rectangle and
+  // centres it on the screen.
+  void CentreOnScreen(HWND insertAfter, UINT flags);
 
   const CInstallEnv& m_env;
   CPageHost& m_host;
@@ -121,7 +125,6 @@ class CScriptDlg : public CDialog {
   HWND CreateAnimation(const OBJECT_RECORD& record);
   HWND CreateResultList(const OBJECT_RECORD& record);
   void FillResultList(HWND list);
-  static LRESULT CALLBACK ResultListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   HFONT MakeFont(const LOGFONTA& description);
   bool IsPressed(HWND control) const;
   void AddTooltip(HWND control, const std::string& text);
@@ -156,7 +159,7 @@ class CScriptDlg : public CDialog {
     HBITMAP clicked = nullptr;
   };
   std::vector<LinkBitmaps> m_linkBitmaps;  // links that show bitmaps
-  std::vector<std::pair<HWND, WNDPROC>> m_resultLists;
+  std::vector<std::unique_ptr<CShownNotice>> m_resultLists;  // fill themselves when the page is shown
   struct ControlColour {
     HWND control;
     COLORREF colour;
