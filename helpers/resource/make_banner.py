@@ -3,7 +3,10 @@
 a blue band that fades to white with a stack of paper sheets. The file is
 committed; run this only to change it."""
 import os
-import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'resources', 'bitmaps'))
+from make_bitmaps import save  # noqa: E402
 
 W, H = 320, 56
 
@@ -22,15 +25,4 @@ def pixel(x, y):
     return (r, g, b)
 
 
-row = (W * 3 + 3) & ~3
-data = bytearray()
-for y in range(H - 1, -1, -1):
-    line = bytearray()
-    for x in range(W):
-        r, g, b = pixel(x, y)
-        line += bytes((b, g, r))
-    data += line + bytes(row - len(line))
-header = struct.pack('<2sIHHI', b'BM', 54 + len(data), 0, 0, 54)
-info = struct.pack('<IiiHHIIiiII', 40, W, H, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'init_banner.bmp'), 'wb') as f:
-    f.write(header + info + data)
+save('init_banner.bmp', W, H, pixel, os.path.dirname(os.path.abspath(__file__)))

@@ -12,7 +12,8 @@ LINK_GREY = (198, 195, 198)  # transparent colour of link bitmaps
 WHITE = (255, 255, 255)
 
 
-def save(name, width, height, pixel):
+def save(name, width, height, pixel, folder=HERE):
+    """A 24-bit BMP of width x height, each pixel from pixel(x, y)."""
     row = (width * 3 + 3) & ~3
     data = bytearray()
     for y in range(height - 1, -1, -1):
@@ -24,7 +25,7 @@ def save(name, width, height, pixel):
         data += line
     header = struct.pack('<2sIHHI', b'BM', 54 + len(data), 0, 0, 54)
     info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    with open(os.path.join(HERE, name), 'wb') as f:
+    with open(os.path.join(folder, name), 'wb') as f:
         f.write(header + info + data)
 
 
@@ -122,14 +123,15 @@ def link_button(face, arrow, offset):
     return pixel
 
 
-save('check.bmp', 48, 16, strip([check_box(False, False, False), check_box(True, False, False),
-                                  check_box(True, True, False)]))
-save('check_r.bmp', 48, 16, strip([check_box(False, False, True), check_box(True, False, True),
-                                    check_box(True, True, True)]))
-save('radio.bmp', 48, 16, strip([radio(False, False), radio(True, False), radio(True, True)]))
-frames = [spinner(i) for i in range(5)]
-save('result.bmp', 128, 16, strip(frames + [succeeded, failed, running(False)]))
-save('result_r.bmp', 128, 16, strip(frames + [succeeded, failed, running(True)]))
-save('link_off.bmp', 16, 16, link_button((40, 90, 190), WHITE, 0))
-save('link_on.bmp', 16, 16, link_button((230, 120, 20), WHITE, 0))
-save('link_clicked.bmp', 16, 16, link_button((150, 70, 10), (230, 230, 230), 1))
+if __name__ == '__main__':
+    save('check.bmp', 48, 16, strip([check_box(False, False, False), check_box(True, False, False),
+                                      check_box(True, True, False)]))
+    save('check_r.bmp', 48, 16, strip([check_box(False, False, True), check_box(True, False, True),
+                                        check_box(True, True, True)]))
+    save('radio.bmp', 48, 16, strip([radio(False, False), radio(True, False), radio(True, True)]))
+    frames = [spinner(i) for i in range(5)]
+    save('result.bmp', 128, 16, strip(frames + [succeeded, failed, running(False)]))
+    save('result_r.bmp', 128, 16, strip(frames + [succeeded, failed, running(True)]))
+    save('link_off.bmp', 16, 16, link_button((40, 90, 190), WHITE, 0))
+    save('link_on.bmp', 16, 16, link_button((230, 120, 20), WHITE, 0))
+    save('link_clicked.bmp', 16, 16, link_button((150, 70, 10), (230, 230, 230), 1))
