@@ -15,6 +15,10 @@ trap stop_wine EXIT INT TERM
 start_display
 echo "test: making a fresh Wine prefix in $WINEPREFIX"
 fresh_prefix
+# Xvfb has no window manager: Wine would wait two seconds for one each time
+# a window it lets a manager handle is hidden or destroyed. The tests' windows
+# are Wine's own to manage.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 cd "$build"
 ctest --output-on-failure --timeout 600 "$@"
