@@ -1,11 +1,13 @@
 #include "wizard/BackgroundWindow.h"
 
+#include "app/InstallEnv.h"
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
 
 bool CBackgroundWindow::Create(const char* section, HWND owner) {
   if (section == nullptr || *section == '\0') return false;
-  if (!SetSection(section) || !CScriptDlg::Create(owner)) {
+  // A section the configuration does not have leaves setup without a backdrop.
+  if (!m_env.ConfigProfile().SectionExists(section) || !SetSection(section) || !CScriptDlg::Create(owner)) {
     DebugTrace("[%s] Get Dialog information fail!\n", section);
     return false;
   }

@@ -12,8 +12,8 @@ class CBackgroundWindow : public CScriptDlg {
 
   CBackgroundWindow(const CInstallEnv& env, CPageHost& host) : CScriptDlg(env, host, nullptr, kTemplate) {}
 
-  // Reads the section and creates the window (hidden); false for an empty
-  // section or a window that could not be made (traced).
+  // Reads the section and creates the window (hidden); false for an empty or
+  // missing section or a window that could not be made (traced).
   bool Create(const char* section, HWND owner);
   // The window that must stay in front of the backdrop, and whether the
   // backdrop is on show.

@@ -33,8 +33,11 @@ bool IsAbove(HWND first, HWND second) {
 
 TEST_F(WizardTest, BackdropFillsTheScreenWithoutTaskbarButtonAndStaysBehind) {
   Start(kBackdropPages);
-  CBackgroundWindow nameless(*env, *wizard);
-  EXPECT_FALSE(nameless.Create("", nullptr));
+  for (const char* section : {"", "NO_SUCH_BACKDROP"}) {
+    CBackgroundWindow missing(*env, *wizard);
+    EXPECT_FALSE(missing.Create(section, nullptr)) << section;
+    EXPECT_EQ(missing.Handle(), nullptr);
+  }
   CBackgroundWindow backdrop(*env, *wizard);
   ASSERT_TRUE(backdrop.Create("BACKDROP", nullptr));
   HWND window = backdrop.Handle();

@@ -402,3 +402,18 @@ TEST_F(ObjectsTest, LanguageBoxShowsTenEntriesAtATimeAndSaysWhenNoneFits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectsTest, BrokenClipIsLoggedAndThePageGoesOn) {
+  medium.Write("data\\broken.avi", "RIFF\x10\x00\x00\x00" "AVI not really a clip");
+  CScriptDlg* page = ShowFirstPage(
+      "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = AVI.BROKEN\r\nOBJ_1 = STATIC.AFTER\r\n"
+      "[AVI.BROKEN]\r\nAVI_FILE = .\\data\\broken.avi\r\nPOSITION = 10,10\r\n"
+      "[STATIC.AFTER]\r\nNAME = Still here\r\nPOSITION = 10,150\r\nSIZE = 100,20\r\n");
+  EXPECT_NE(LogText().find("Open AVI file fail"), std::string::npos);
+  EXPECT_NE(FindWindowExA(page->Handle(), nullptr, "Static", "Still here"), nullptr);
+  EXPECT_TRUE(IsWindowVisible(page->Handle()));
+}
+
+}  // namespace
