@@ -31,13 +31,19 @@ bool IsAbove(HWND first, HWND second) {
   return false;
 }
 
-TEST_F(WizardTest, BackdropFillsTheScreenWithoutTaskbarButtonAndStaysBehind) {
-  Start(kBackdropPages);
-  for (const char* section : {"", "NO_SUCH_BACKDROP"}) {
-    CBackgroundWindow missing(*env, *wizard);
+// An empty section name, or one the configuration does not have, makes no window.
+template <typename Window>
+void ExpectNoWindowWithoutASection(const CInstallEnv& env, CPageHost& host) {
+  for (const char* section : {"", "NO_SUCH_SECTION"}) {
+    Window missing(env, host);
     EXPECT_FALSE(missing.Create(section, nullptr)) << section;
     EXPECT_EQ(missing.Handle(), nullptr);
   }
+}
+
+TEST_F(WizardTest, BackdropFillsTheScreenWithoutTaskbarButtonAndStaysBehind) {
+  Start(kBackdropPages);
+  ExpectNoWindowWithoutASection<CBackgroundWindow>(*env, *wizard);
   CBackgroundWindow backdrop(*env, *wizard);
   ASSERT_TRUE(backdrop.Create("BACKDROP", nullptr));
   HWND window = backdrop.Handle();
@@ -103,11 +109,7 @@ TEST_F(WizardTest, BackdropChangesLanguageWithThePages) {
 
 TEST_F(WizardTest, ProgressWindowCountsThePagesBeingMade) {
   Start(kBackdropPages, "[OPTION]\r\nPRECREATE_DLG = 1\r\n");
-  for (const char* section : {"", "NO_SUCH_WINDOW"}) {
-    CProgressWindow missing(*env, *wizard);
-    EXPECT_FALSE(missing.Create(section, nullptr)) << section;
-    EXPECT_EQ(missing.Handle(), nullptr);
-  }
+  ExpectNoWindowWithoutASection<CProgressWindow>(*env, *wizard);
   CProgressWindow progress(*env, *wizard);
   ASSERT_TRUE(progress.Create("INIT_WINDOW", nullptr));
   HWND window = progress.Handle();
