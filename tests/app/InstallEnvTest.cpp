@@ -6,6 +6,7 @@
 #include "app/Language.h"
 #include "app/Log.h"
 #include "profile/Registry.h"
+#include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
 #include "support/TestSupport.h"
 
@@ -18,34 +19,10 @@ using testing_support::TestKey;
 
 namespace {
 
-class InstallEnvTest : public ::testing::Test {
+class InstallEnvTest : public ::testing::Test, protected testing_support::MediumEnvironment {
  protected:
-  InstallEnvTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
-
-  bool Start() {
-    log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
-    env = std::make_unique<CInstallEnv>(*log);
-    env->SetProgramFile(medium.File("setup.exe"));
-    return env->Initialize();
-  }
-  std::string LogText() const { return ReadFileBytes(log->GetPath()); }
-  std::string Installing(const char* name) const {
-    char text[CRegistry::kMaxString] = {};
-    return CRegistry::GetValue(key.Path("Installing").c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS
-               ? text
-               : "<none>";
-  }
-
-  void TearDown() override {
-    env.reset();
-    log.reset();
-    SetCurrentDirectoryA("C:\\");  // let the medium's directory go
-  }
-
-  TestKey key;
-  Medium medium;
-  std::unique_ptr<CLog> log;
-  std::unique_ptr<CInstallEnv> env;
+  bool Start() { return StartEnvironment(); }
+  void TearDown() override { StopEnvironment(); }
 };
 
 TEST_F(InstallEnvTest, InitializesFromTheMedium) {

@@ -6,6 +6,7 @@
 #include "app/StartSection.h"
 #include "app/UserMessage.h"
 #include "profile/Registry.h"
+#include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
 #include "wizard/BackgroundWindow.h"
 #include "wizard/SystemRequirement.h"
@@ -52,25 +53,13 @@ TEST(CommandLineTest, SwitchesModesAndValues) {
   EXPECT_EQ(CommandLinePortName(""), "");
 }
 
-class StartSectionTest : public ::testing::Test {
+class StartSectionTest : public ::testing::Test, protected testing_support::MediumEnvironment {
  protected:
-  StartSectionTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
-  void TearDown() override {
-    env.reset();
-    log.reset();
-    SetCurrentDirectoryA("C:\\");
-  }
+  void TearDown() override { StopEnvironment(); }
   void Start(const std::string& config, const std::string& data = "") {
     medium.Data(data);
-    const std::string path = medium.File("data\\rorevi.hvi");
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(file, config.data(), static_cast<DWORD>(config.size()), &written, nullptr);
-    CloseHandle(file);
-    log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
-    env = std::make_unique<CInstallEnv>(*log);
-    env->SetProgramFile(medium.File("setup.exe"));
-    ASSERT_TRUE(env->Initialize());
+    medium.Write("data\\rorevi.hvi", config);
+    ASSERT_TRUE(StartEnvironment());
   }
   int Choose(int mode, bool previous, bool fromMedium) {
     section.clear();
@@ -82,10 +71,6 @@ class StartSectionTest : public ::testing::Test {
     return value;
   }
 
-  TestKey key;
-  Medium medium;
-  std::unique_ptr<CLog> log;
-  std::unique_ptr<CInstallEnv> env;
   std::string section;
 };
 
@@ -160,24 +145,16 @@ TEST_F(StartSectionTest, NoStartSectionGivesZero) {
   EXPECT_NE(ReadFileBytes(log->GetPath()).find("Start Section is []"), std::string::npos);
 }
 
-class ApplicationTest : public ::testing::Test {
+// The application object's own environment on the medium (the fixture's
+// environment is not started).
+class ApplicationTest : public ::testing::Test, protected testing_support::MediumEnvironment {
  protected:
-  ApplicationTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
   void TearDown() override { SetCurrentDirectoryA("C:\\"); }
   bool Start(CInstallerApp& app, const std::string& data) {
     medium.Data(data);
     app.Env().SetProgramFile(medium.File("setup.exe"));
     return app.Env().Initialize([&] { app.Externals().Load(app.Env(), app.Log()); });
   }
-  std::string Installing(const char* name) const {
-    char text[CRegistry::kMaxString] = {};
-    return CRegistry::GetValue(key.Path("Installing").c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS
-               ? text
-               : "<none>";
-  }
-
-  TestKey key;
-  Medium medium;
 };
 
 std::atomic<int> g_activations{0};

@@ -9,6 +9,7 @@
 #include "app/Wnd.h"
 #include "printer/ExternalFnt.h"
 #include "profile/Registry.h"
+#include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
 
 #include <string>
@@ -67,18 +68,14 @@ class RecordingWizard : public CWnd, public CCommandHost {
   }
 };
 
-class CmdOperatorTest : public ::testing::Test {
+class CmdOperatorTest : public ::testing::Test, protected testing_support::MediumEnvironment {
  protected:
-  CmdOperatorTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
 
   void Start(const std::string& config = "") {
     medium.Data("[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n");
     medium.Write("data\\rorevi.hvi", "[INSTALL_START_INFO]\r\n" + config);
     medium.Write("data\\rorevi.cmd", "[FROM_COMMAND_FILE]\r\nCT_SET_INST_TYPE = FROM_CMD\r\n");
-    log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
-    env = std::make_unique<CInstallEnv>(*log);
-    env->SetProgramFile(medium.File("setup.exe"));
-    ASSERT_TRUE(env->Initialize());
+    ASSERT_TRUE(StartEnvironment());
     const RECT rect = {0, 0, 200, 100};
     ASSERT_TRUE(wizard.Create("HalvornTestWizard", "wizard", WS_OVERLAPPEDWINDOW, 0, rect, nullptr));
     shared = std::make_unique<CMD_STRUCT>();
@@ -88,27 +85,14 @@ class CmdOperatorTest : public ::testing::Test {
   void TearDown() override {
     op.reset();
     wizard.Destroy();
-    env.reset();
-    log.reset();
-    SetCurrentDirectoryA("C:\\");
-  }
-  std::string Installing(const char* name) const {
-    char text[CRegistry::kMaxString] = {};
-    return CRegistry::GetValue(key.Path("Installing").c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS
-               ? text
-               : "<none>";
+    StopEnvironment();
   }
   DWORD SetupType() const {
     DWORD value = 99;
     CRegistry::GetValue(key.Path("Installing").c_str(), "Setup_Type", &value, HKEY_LOCAL_MACHINE);
     return value;
   }
-  std::string LogText() const { return ReadFileBytes(log->GetPath()); }
 
-  TestKey key;
-  Medium medium;
-  std::unique_ptr<CLog> log;
-  std::unique_ptr<CInstallEnv> env;
   CExternalFnt externals;
   RecordingWizard wizard;
   std::unique_ptr<CMD_STRUCT> shared;

@@ -5,6 +5,7 @@
 
 #include "app/InstallEnv.h"
 #include "app/Log.h"
+#include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
 
 #include <atomic>
@@ -19,29 +20,18 @@ namespace {
 
 std::string FaultyHelperPath() { return testing_support::TestProgramDirectory() + "\\faulty_helper.dll"; }
 
-class ExternalFntTest : public ::testing::Test {
+class ExternalFntTest : public ::testing::Test, protected testing_support::MediumEnvironment {
  protected:
-  ExternalFntTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
   void TearDown() override {
     externals.Unload();
-    env.reset();
-    log.reset();
-    SetCurrentDirectoryA("C:\\");
+    StopEnvironment();
   }
 
   void Start(const std::string& data) {
     medium.Data(data);
-    log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
-    env = std::make_unique<CInstallEnv>(*log);
-    env->SetProgramFile(medium.File("setup.exe"));
-    ASSERT_TRUE(env->Initialize([this] { externals.Load(*env, *log); }));
+    ASSERT_TRUE(StartEnvironment([this] { externals.Load(*env, *log); }));
   }
-  std::string LogText() const { return ReadFileBytes(log->GetPath()); }
 
-  TestKey key;
-  Medium medium;
-  std::unique_ptr<CLog> log;
-  std::unique_ptr<CInstallEnv> env;
   CExternalFnt externals;
 };
 

@@ -66,8 +66,7 @@ TEST_F(WizardTest, BackdropFillsTheScreenWithoutTaskbarButtonAndStaysBehind) {
   backdrop.SetShown(true);
   wizard->SetBackgroundWindow(window);
   ShowWindow(window, SW_SHOW);
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  ShowStartPage();
   PumpMessages();
   EXPECT_TRUE(IsAbove(wizard->Handle(), window));
 
@@ -96,8 +95,7 @@ TEST_F(WizardTest, BackdropChangesLanguageWithThePages) {
   backdrop.SetShown(true);
   wizard->SetBackgroundWindow(backdrop.Handle());
   ShowWindow(backdrop.Handle(), SW_SHOW);
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  ShowStartPage();
   EXPECT_NE(FindWindowExA(backdrop.Handle(), nullptr, "Static", "Hello\nworld"), nullptr);
 
   ASSERT_TRUE(wizard->RunCommand("CT_CHANGE_LANG", "0x0407"));

@@ -4,6 +4,7 @@
 
 #include "app/InstallEnv.h"
 #include "app/Log.h"
+#include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
 
 using testing_support::Medium;
@@ -38,27 +39,14 @@ TEST(ItemTypeTest, Keywords) {
   EXPECT_EQ(ParseItemType(""), 0u);
 }
 
-class DlgInfoTest : public ::testing::Test {
+class DlgInfoTest : public ::testing::Test, protected testing_support::MediumEnvironment {
  protected:
-  DlgInfoTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
   void Start(const std::string& config) {
     medium.Data("");
     medium.Write("data\\rorevi.hvi", config);
-    log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
-    env = std::make_unique<CInstallEnv>(*log);
-    env->SetProgramFile(medium.File("setup.exe"));
-    ASSERT_TRUE(env->Initialize());
+    ASSERT_TRUE(StartEnvironment());
   }
-  void TearDown() override {
-    env.reset();
-    log.reset();
-    SetCurrentDirectoryA("C:\\");
-  }
-
-  TestKey key;
-  Medium medium;
-  std::unique_ptr<CLog> log;
-  std::unique_ptr<CInstallEnv> env;
+  void TearDown() override { StopEnvironment(); }
 };
 
 TEST_F(DlgInfoTest, ObjectRecordsInheritThroughTheirBases) {

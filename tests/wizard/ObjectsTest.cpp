@@ -18,10 +18,8 @@ const char kCommon[] =
 class ObjectsTest : public WizardTest {
  protected:
   CScriptDlg* ShowFirstPage(const std::string& page) {
-    Start(std::string(kCommon) + page);
-    wizard->SetStartSection("INSTALL_START_INFO");
-    SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
-    CScriptDlg* shown = wizard->CurrentPage();
+    CScriptDlg* shown = StartAndShow(std::string(kCommon) + page);
+    if (shown == nullptr) return nullptr;
     RedrawWindow(shown->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
     return shown;
   }
@@ -187,9 +185,7 @@ TEST_F(ObjectsTest, ResultListFillsItselfEachTimeThePageIsShown) {
         "[RESULTLIST.CHOSEN]\r\nPOSITION = 10,10\r\nSIZE = 120,80\r\n"
         "[RESULTLIST.HIDDEN]\r\nPOSITION = 10,100\r\nSIZE = 120,80\r\nSHOW = 0\r\n");
   wizard->checkedItems = {"Printer driver", "Status monitor for every printer of the family"};
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
-  CScriptDlg* page = wizard->CurrentPage();
+  CScriptDlg* page = ShowStartPage();
   HWND list = FindWindowExA(page->Handle(), nullptr, "ListBox", nullptr);
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(IsWindowVisible(list));
@@ -330,9 +326,7 @@ TEST_F(ObjectsTest, LinkForAnotherSystemIsGreyAndTellsNothing) {
             "[LINK.OURS]\r\nNAME = Ours\r\nPOSITION = 10,40\r\nSCRIPT = This system\r\nUNSUPPORTED_OS = WIN95\r\n",
         "[OS_DEFINE]\r\nDEF_WIN2KS = THIS_OS\r\n");
   ASSERT_EQ(env->OsDefine(), "THIS_OS");
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
-  CScriptDlg* page = wizard->CurrentPage();
+  CScriptDlg* page = ShowStartPage();
   HWND other = FindWindowExA(page->Handle(), nullptr, "Static", "Other");
   HWND ours = FindWindowExA(page->Handle(), nullptr, "Static", "Ours");
   ASSERT_NE(other, nullptr);

@@ -10,6 +10,7 @@
 #include "app/PrivateMessages.h"
 #include "app/WinApp.h"
 #include "printer/ExternalFnt.h"
+#include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
 
 #include <gtest/gtest.h>
@@ -37,27 +38,33 @@ class TestWizard : public CWizard {
   std::vector<std::string> CheckedItemNames() const override { return checkedItems; }
 };
 
-class WizardTest : public ::testing::Test {
+class WizardTest : public ::testing::Test, protected MediumEnvironment {
  protected:
-  WizardTest() : key(HKEY_LOCAL_MACHINE), medium(key) {}
   void Start(const std::string& config, const std::string& data = "") {
     medium.Data(data);
     medium.Write("data\\rorevi.hvi", config);
-    log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
-    env = std::make_unique<CInstallEnv>(*log);
-    env->SetProgramFile(medium.File("setup.exe"));
-    ASSERT_TRUE(env->Initialize());
+    ASSERT_TRUE(StartEnvironment());
     shared = std::make_unique<CMD_STRUCT>();
     wizard = std::make_unique<TestWizard>(*env, externals, *shared);
     ASSERT_EQ(wizard->Create(env->ProgramName()), CWizard::kCreated);
   }
+  // Start, then the start section INSTALL_START_INFO and the start message:
+  // the page on show (null when there is none).
+  CScriptDlg* StartAndShow(const std::string& config, const std::string& data = "") {
+    Start(config, data);
+    return wizard != nullptr ? ShowStartPage() : nullptr;
+  }
+  // The start section INSTALL_START_INFO and the start message, for a
+  // wizard already made: the page on show.
+  CScriptDlg* ShowStartPage() {
+    wizard->SetStartSection("INSTALL_START_INFO");
+    SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+    return wizard->CurrentPage();
+  }
   void TearDown() override {
     wizard.reset();
-    env.reset();
-    log.reset();
-    SetCurrentDirectoryA("C:\\");
+    StopEnvironment();
   }
-  std::string LogText() const { return ReadFileBytes(log->GetPath()); }
   std::string Title() const {
     char text[128] = {};
     GetWindowTextA(wizard->Handle(), text, sizeof text);
@@ -72,10 +79,6 @@ class WizardTest : public ::testing::Test {
     SendMessageA(wizard->Handle(), WM_USER_OPEN_DLG, static_cast<WPARAM>(mode), reinterpret_cast<LPARAM>(text));
   }
 
-  TestKey key;
-  Medium medium;
-  std::unique_ptr<CLog> log;
-  std::unique_ptr<CInstallEnv> env;
   CExternalFnt externals;
   std::unique_ptr<CMD_STRUCT> shared;
   std::unique_ptr<TestWizard> wizard;

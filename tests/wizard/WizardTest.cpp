@@ -97,8 +97,7 @@ TEST_F(WizardTest, StartShowsTheFirstPageWithItsObjects) {
 
 TEST_F(WizardTest, BackAndForwardStopAtBothEnds) {
   Start(kPages);
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  ShowStartPage();
   Open(-1);  // back on the first page: the first page again
   EXPECT_EQ(wizard->CurrentIndex(), 0);
   Open(-2);
@@ -134,8 +133,7 @@ TEST_F(WizardTest, PagesOpenedByNameAreMadeOnDemand) {
 
 TEST_F(WizardTest, BlockedCancelRemovesTheCloseBoxAndIgnoresClosing) {
   Start(kPages);
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  ShowStartPage();
   EXPECT_TRUE(GetWindowLongPtrA(wizard->Handle(), GWL_STYLE) & WS_SYSMENU);
   SendMessageA(wizard->Handle(), WM_CLOSE, 0, 0);
   PumpMessages();
@@ -152,10 +150,7 @@ TEST_F(WizardTest, BlockedCancelRemovesTheCloseBoxAndIgnoresClosing) {
 }
 
 TEST_F(WizardTest, NextCommandIsPostedOncePerShowing) {
-  Start(kPages);
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
-  CScriptDlg* page = wizard->CurrentPage();
+  CScriptDlg* page = StartAndShow(kPages);
   EXPECT_TRUE(page->IsArmed());
   page->RunNextCommand(true);
   page->RunNextCommand(true);
@@ -255,16 +250,13 @@ TEST_F(WizardTest, LanguageBoxSwitchesEveryPage) {
                                                         "NAME_EN = English\r\nNAME_GR = German\r\n") + languages);
   medium.Write("data\\String\\Lang_GR.str", std::string("[MESSAGES]\r\nTITLE = Deutscher Titel\r\nHELLO = Hallo\r\n"
                                                         "NAME_EN = Englisch\r\nNAME_GR = Deutsch\r\n") + languages);
-  Start("[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
+  CScriptDlg* page = StartAndShow("[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
         "[NORMAL.ONE]\r\nCAPTION = @TITLE@\r\nNUM_OF_OBJ = 3\r\nOBJ_0 = LANG.CHOICE\r\nOBJ_1 = STATIC.TEXT\r\n"
         "OBJ_2 = STATIC.EXTRA\r\n"
         "[LANG.CHOICE]\r\nPOSITION = 10,10\r\nSIZE = 150,20\r\nDATA_SECTION = LANGUAGES\r\n"
         "[STATIC.TEXT]\r\nNAME = @HELLO@\r\nPOSITION = 10,50\r\nSIZE = 200,20\r\n"
         "[STATIC.EXTRA]\r\nNAME = Extra\r\nPOSITION = 10,80\r\nSIZE = 100,20\r\n",
         "[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n");
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
-  CScriptDlg* page = wizard->CurrentPage();
   HWND box = FindWindowExA(page->Handle(), nullptr, "ComboBox", nullptr);
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), 2);
@@ -300,14 +292,11 @@ TEST_F(WizardTest, LanguageBoxSwitchesEveryPage) {
 namespace {
 
 TEST_F(WizardTest, LinkHoverShowsItsDescriptionAndTooltipsAreThere) {
-  Start("[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
+  CScriptDlg* page = StartAndShow("[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
         "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = LINK.HELP\r\nOBJ_1 = BUTTON.OK\r\nNORMAL_DESC = DESC.LINE\r\n"
         "[DESC.LINE]\r\nNAME = Pick something\r\nPOSITION = 10,250\r\nSIZE = 300,20\r\n"
         "[LINK.HELP]\r\nNAME = Help\r\nPOSITION = 10,10\r\nSCRIPT = Opens the manual\r\nTOOLTIP = The manual\r\n"
         "[BUTTON.OK]\r\nNAME = OK\r\nPOSITION = 10,50\r\nTOOLTIP = Go on\r\n");
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
-  CScriptDlg* page = wizard->CurrentPage();
   HWND description = page->DescriptionLine();
   ASSERT_NE(description, nullptr);
   char text[64] = {};
@@ -383,8 +372,7 @@ TEST_F(WizardTest, ModalPageRunsOverTheWizard) {
         "FIXED_BTN_MODAL_OK = BUTTON.MODAL_OK\r\nFIXED_BTN_MODAL_CANCEL = BUTTON.MODAL_CANCEL\r\n"
         "[BUTTON.MODAL_OK]\r\nNAME = Fine\r\nPOSITION = 120,160\r\nSIZE = 80,24\r\n"
         "[BUTTON.MODAL_CANCEL]\r\nNAME = Never mind\r\nPOSITION = 210,160\r\nSIZE = 80,24\r\n");
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  ShowStartPage();
   for (int button : {CScriptDlg::kModalOkId, CScriptDlg::kModalCancelId}) {
     ModalClicker clicker{"About box", button, false, false, wizard->Handle()};
     HANDLE thread = CreateThread(nullptr, 0, &ModalClicker::Run, &clicker, 0, nullptr);
@@ -413,9 +401,7 @@ TEST_F(WizardTest, BitmapObjectsShowThePageThroughTheirTransparentColour) {
                                      LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(resources, nullptr);
   wizard->resources = resources;
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
-  CScriptDlg* page = wizard->CurrentPage();
+  CScriptDlg* page = ShowStartPage();
   UpdateWindow(page->Handle());
   PumpMessages();
   RedrawWindow(page->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
@@ -455,13 +441,10 @@ namespace {
 
 TEST_F(WizardTest, TextViewerShowsItsFileReadOnly) {
   medium.Write("data\\notes.txt", "First line\r\nSecond line\r\n");
-  Start("[DLG_COMMON]\r\nDLG_RECT = 0,0,300,200\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
+  CScriptDlg* page = StartAndShow("[DLG_COMMON]\r\nDLG_RECT = 0,0,300,200\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
         "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = EDIT.NOTES\r\nOBJ_1 = EDIT.MISSING\r\n"
         "[EDIT.NOTES]\r\nTEXT_FILE = .\\data\\notes.txt\r\nPOSITION = 10,10\r\nSIZE = 200,100\r\n"
         "[EDIT.MISSING]\r\nTEXT_FILE = .\\data\\absent.txt\r\nPOSITION = 10,120\r\nSIZE = 200,50\r\n");
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
-  CScriptDlg* page = wizard->CurrentPage();
   HWND viewer = FindWindowExA(page->Handle(), nullptr, "Edit", nullptr);
   ASSERT_NE(viewer, nullptr);
   char text[64] = {};
@@ -485,8 +468,7 @@ TEST_F(WizardTest, PagesPlaceTheWizardByTheirPositionType) {
         "[NORMAL.FREE]\r\nDLG_RECT = 0,0,300,200\r\nDLG_POS_TYPE = free\r\n"
         "[NORMAL.FULL]\r\nDLG_RECT = 0,0,300,200\r\nDLG_POS_TYPE = FULL_SCREEN\r\n"
         "[NORMAL.SAME]\r\n");
-  wizard->SetStartSection("INSTALL_START_INFO");
-  SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
+  ShowStartPage();
   auto place = [&] {
     RECT rect;
     GetWindowRect(wizard->Handle(), &rect);
