@@ -54,7 +54,6 @@ bool CInstallerApp::StartUp() {
     lstrcatA(richEdit, "\\riched20.dll");
     m_richEdit.reset(LoadLibraryA(richEdit));
   }
-  m_backgroundShown = false;
 
   // A silent run never shows a message box, from the very first step.
   m_silent = CommandLineSilent(SplitCommandLine(CommandLine().c_str()));
@@ -113,8 +112,9 @@ bool CInstallerApp::StartUp() {
   const CScriptProfile& config = m_env.ConfigProfile();
   std::string background;
   if (config.GetString("DLG_COMMON", "BACKGROUND_DLG", background)) CreateBackgroundWindow(background);
-  m_dialogColourGiven = config.GetNumber("DLG_COMMON", "DLG_BACK_COLOR", &m_dialogColour);
-  if (m_dialogColourGiven) CDialog::SetDialogColour(static_cast<COLORREF>(m_dialogColour));
+  DWORD dialogColour = 0;
+  if (config.GetNumber("DLG_COMMON", "DLG_BACK_COLOR", &dialogColour))
+    CDialog::SetDialogColour(static_cast<COLORREF>(dialogColour));
 
   if (!InitWizard()) {
     m_log.Write("Initialize fail");
@@ -124,7 +124,7 @@ bool CInstallerApp::StartUp() {
   SetMainWindow(m_wizardWindow);
   WriteRunValues(true);
   m_ready = true;
-  if (m_backgroundShown) UpdateWindow(m_background->Handle());
+  if (m_background) UpdateWindow(m_background->Handle());
   return true;
 }
 
@@ -135,7 +135,6 @@ bool CInstallerApp::CreateBackgroundWindow(const std::string& section) {
   m_background = std::move(background);
   m_background->SetFront(m_wizardWindow);
   m_background->SetShown(true);
-  m_backgroundShown = true;
   m_wizard->SetBackgroundWindow(m_background->Handle());
   ShowWindow(m_background->Handle(), SW_SHOW);
   UpdateWindow(m_background->Handle());
@@ -143,13 +142,13 @@ bool CInstallerApp::CreateBackgroundWindow(const std::string& section) {
 }
 
 void CInstallerApp::RepaintBackground() {
-  if (m_backgroundShown) UpdateWindow(m_background->Handle());
+  if (m_background) UpdateWindow(m_background->Handle());
 }
 
 bool CInstallerApp::InitWizard() {
   CWaitCursor wait;
   CProgressWindow initWindow(m_env, *m_wizard);
-  if (initWindow.Create("INIT_WINDOW", m_backgroundShown ? m_background->Handle() : nullptr)) {
+  if (initWindow.Create("INIT_WINDOW", m_background ? m_background->Handle() : nullptr)) {
     ShowWindow(initWindow.Handle(), SW_SHOW);
     UpdateWindow(initWindow.Handle());
   }
@@ -173,7 +172,7 @@ bool CInstallerApp::InitWizard() {
   }
   RepaintBackground();
   if (m_setupMode == 1) RunPreinstaller(initWindow.Handle());
-  if (m_backgroundShown) SetForegroundWindow(m_background->Handle());
+  if (m_background) SetForegroundWindow(m_background->Handle());
   return true;  // the initialisation window goes with this scope
 }
 
@@ -355,7 +354,6 @@ int CInstallerApp::ExitInstance() {
   m_log.Write("End of installation");
   // The backdrop's objects talk to the wizard: it goes first.
   m_background.reset();
-  m_backgroundShown = false;
   if (m_wizard && m_wizardCreated) {
     m_wizard.reset();
     m_wizardWindow = nullptr;

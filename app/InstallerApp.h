@@ -72,7 +72,7 @@ class CInstallerApp : public CWinApp {
   CWizard* Wizard() const { return m_wizard.get(); }
   // The backdrop of BACKGROUND_DLG; false when it could not be made.
   bool CreateBackgroundWindow(const std::string& section);
-  CBackgroundWindow* Background() const { return m_backgroundShown ? m_background.get() : nullptr; }
+  CBackgroundWindow* Background() const { return m_background.get(); }
 
  protected:
   bool InitInstance() override;
@@ -97,13 +97,10 @@ class CInstallerApp : public CWinApp {
   bool m_ready = false;
   bool m_started = false;
   bool m_wizardCreated = false;
-  bool m_backgroundShown = false;
   HWND m_wizardWindow = nullptr;
   std::unique_ptr<CMD_STRUCT> m_commandBuffer;  // the one record through which commands are posted
   std::unique_ptr<CWizard> m_wizard;
-  std::unique_ptr<CBackgroundWindow> m_background;
-  DWORD m_dialogColour = 0;
-  bool m_dialogColourGiven = false;
+  std::unique_ptr<CBackgroundWindow> m_background;  // only while it is shown
   std::string m_startSection;
 };
 
