@@ -134,7 +134,6 @@ bool CInstallerApp::CreateBackgroundWindow(const std::string& section) {
   if (!background->Create(section.c_str(), nullptr)) return false;
   m_background = std::move(background);
   m_background->SetFront(m_wizardWindow);
-  m_background->SetShown(true);
   m_wizard->SetBackgroundWindow(m_background->Handle());
   ShowWindow(m_background->Handle(), SW_SHOW);
   UpdateWindow(m_background->Handle());

@@ -24,7 +24,7 @@ bool CBackgroundWindow::OnInitDialog() {
 }
 
 bool CBackgroundWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
-  if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && m_shown && m_front != nullptr &&
+  if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE && m_front != nullptr &&
       IsWindowVisible(m_front)) {
     // A click on the backdrop must not bury the wizard: the wizard comes to
     // the top and the backdrop goes directly behind it.

@@ -15,11 +15,8 @@ class CBackgroundWindow : public CScriptDlg {
   // Reads the section and creates the window (hidden); false for an empty or
   // missing section or a window that could not be made (traced).
   bool Create(const char* section, HWND owner);
-  // The window that must stay in front of the backdrop, and whether the
-  // backdrop is on show.
+  // The window that must stay in front of the backdrop.
   void SetFront(HWND front) { m_front = front; }
-  void SetShown(bool shown) { m_shown = shown; }
-  bool IsShown() const { return m_shown; }
 
  protected:
   bool OnInitDialog() override;
@@ -29,5 +26,4 @@ class CBackgroundWindow : public CScriptDlg {
   using CScriptDlg::Create;
 
   HWND m_front = nullptr;
-  bool m_shown = false;
 };

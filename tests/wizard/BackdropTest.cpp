@@ -63,7 +63,6 @@ TEST_F(WizardTest, BackdropFillsTheScreenWithoutTaskbarButtonAndStaysBehind) {
   EXPECT_NE(FindWindowExA(window, nullptr, "Static", "Halvorn LaserLine"), nullptr);
 
   backdrop.SetFront(wizard->Handle());
-  backdrop.SetShown(true);
   wizard->SetBackgroundWindow(window);
   ShowWindow(window, SW_SHOW);
   ShowStartPage();
@@ -92,7 +91,6 @@ TEST_F(WizardTest, BackdropChangesLanguageWithThePages) {
   CBackgroundWindow backdrop(*env, *wizard);
   ASSERT_TRUE(backdrop.Create("BACKDROP", nullptr));
   backdrop.SetFront(wizard->Handle());
-  backdrop.SetShown(true);
   wizard->SetBackgroundWindow(backdrop.Handle());
   ShowWindow(backdrop.Handle(), SW_SHOW);
   ShowStartPage();
