@@ -109,12 +109,7 @@ bool CInstallerApp::StartUp() {
   if (!CreateWizardWindow()) return false;
 
   WaitForPnP();
-  const CScriptProfile& config = m_env.ConfigProfile();
-  std::string background;
-  if (config.GetString("DLG_COMMON", "BACKGROUND_DLG", background)) CreateBackgroundWindow(background);
-  DWORD dialogColour = 0;
-  if (config.GetNumber("DLG_COMMON", "DLG_BACK_COLOR", &dialogColour))
-    CDialog::SetDialogColour(static_cast<COLORREF>(dialogColour));
+  CreateBackdrop();
 
   if (!InitWizard()) {
     m_log.Write("Initialize fail");
@@ -126,6 +121,17 @@ bool CInstallerApp::StartUp() {
   m_ready = true;
   if (m_background) UpdateWindow(m_background->Handle());
   return true;
+}
+
+void CInstallerApp::CreateBackdrop() {
+  // The colour of every dialog first: the backdrop is painted as soon as
+  // it is made and must not show the system's colour until it is remade.
+  const CScriptProfile& config = m_env.ConfigProfile();
+  DWORD dialogColour = 0;
+  if (config.GetNumber("DLG_COMMON", "DLG_BACK_COLOR", &dialogColour))
+    CDialog::SetDialogColour(static_cast<COLORREF>(dialogColour));
+  std::string background;
+  if (config.GetString("DLG_COMMON", "BACKGROUND_DLG", background)) CreateBackgroundWindow(background);
 }
 
 bool CInstallerApp::CreateBackgroundWindow(const std::string& section) {

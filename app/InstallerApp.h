@@ -72,6 +72,9 @@ class CInstallerApp : public CWinApp {
   CWizard* Wizard() const { return m_wizard.get(); }
   // The backdrop of BACKGROUND_DLG; false when it could not be made.
   bool CreateBackgroundWindow(const std::string& section);
+  // The program's dialog colour (DLG_BACK_COLOR), then the backdrop that
+  // BACKGROUND_DLG names, if any.
+  void CreateBackdrop();
   CBackgroundWindow* Background() const { return m_background.get(); }
 
  protected:

@@ -330,4 +330,23 @@ TEST_F(ApplicationTest, WizardStartsInFrontOfItsBackdropBehindAnInitialisationWi
   EXPECT_EQ(FindWindowA(nullptr, "Preparing the test setup"), nullptr);
 }
 
+TEST_F(ApplicationTest, BackdropIsPaintedInTheDialogColourFromTheStart) {
+  medium.Write("data\\rorevi.hvi",
+               "[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\nBACKGROUND_DLG = BACKDROP\r\nDLG_BACK_COLOR = 0x00C87814\r\n"
+               "[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n[NORMAL.ONE]\r\n"
+               "[BACKDROP]\r\nDLG_POS_TYPE = FULL_SCREEN\r\n");
+  CInstallerApp app;
+  ASSERT_TRUE(Start(app, ""));
+  ASSERT_TRUE(app.CreateWizardWindow());
+  app.CreateBackdrop();
+  ASSERT_NE(app.Background(), nullptr);
+  // What the screen shows of it now, before anything else repaints it.
+  HWND backdrop = app.Background()->Handle();
+  HDC dc = GetDC(backdrop);
+  const COLORREF shown = GetPixel(dc, 5, 5);
+  ReleaseDC(backdrop, dc);
+  CDialog::SetDialogColour(CLR_INVALID);  // the colour is the whole program's: none for the next test
+  EXPECT_EQ(shown, static_cast<COLORREF>(0x00C87814));
+}
+
 }  // namespace
