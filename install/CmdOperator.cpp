@@ -18,6 +18,31 @@
 
 namespace {
 
+// The error of a failed ShellExecuteExA, taken before any other call can
+// reset it. Where the shell left no last error, its own result code says
+// what failed (the low SE_ERR_ codes are the system's error numbers).
+DWORD ShellExecuteError(const SHELLEXECUTEINFOA& execute) {
+  const DWORD error = GetLastError();
+  if (error != ERROR_SUCCESS) return error;
+  const auto code = static_cast<DWORD>(reinterpret_cast<INT_PTR>(execute.hInstApp));
+  switch (code) {
+    case SE_ERR_NOASSOC:
+      return ERROR_NO_ASSOCIATION;
+    case SE_ERR_ASSOCINCOMPLETE:
+      return ERROR_NO_ASSOCIATION;
+    case SE_ERR_DLLNOTFOUND:
+      return ERROR_DLL_NOT_FOUND;
+    case SE_ERR_SHARE:
+      return ERROR_SHARING_VIOLATION;
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY:
+      return ERROR_DDE_FAIL;
+    default:
+      return code != 0 && code <= 32 ? code : ERROR_GEN_FAILURE;
+  }
+}
+
 constexpr char kDefaultCancelMessage[] =
     "Setup is not complete. If you quit the setup program now, the components you requested to add/remove will "
     "not be installed/uninstalled.\r\nYou may run the setup program at a later time to complete the "
@@ -143,7 +168,8 @@ HANDLE CCmdOperator::ExecuteFile(const CMD_STRUCT& command) {
 
   SHELLEXECUTEINFOA execute = {};
   execute.cbSize = sizeof execute;
-  execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT;
+  // No box of the shell's own: ours says why (and a silent run shows none).
+  execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_FLAG_NO_UI;
   execute.hwnd = m_host.WizardWindow();
   execute.lpVerb = "open";
   execute.lpFile = program.c_str();
@@ -151,8 +177,11 @@ HANDLE CCmdOperator::ExecuteFile(const CMD_STRUCT& command) {
   execute.lpDirectory = directory.empty() ? nullptr : directory.c_str();
   execute.nShow = SW_SHOWNORMAL;
   if (!ShellExecuteExA(&execute)) {
-    const DWORD error = GetLastError();
-    m_host.ShowMessage((program + "\r\n" + GetSystemErrorText(error)).c_str(), MB_OK | MB_ICONWARNING);
+    const DWORD error = ShellExecuteError(execute);
+    std::string text = GetSystemErrorText(error);
+    if (text.empty()) text = "Error code " + std::to_string(error);
+    m_env.Log().WriteError(error, "Execute %s", program.c_str());
+    m_host.ShowMessage(text.c_str(), program.c_str(), MB_OK | MB_ICONWARNING);
     return nullptr;
   }
   return execute.hProcess;
@@ -231,7 +260,11 @@ bool CCmdOperator::OpenBrowse(const char* folder) {
   m_env.Log().Write("Open Browse : %s", path.c_str());
   const auto result = reinterpret_cast<INT_PTR>(
       ShellExecuteA(m_host.WizardWindow(), "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-  if (result <= 32) m_host.ShowMessage(GetSystemErrorText(GetLastError()).c_str(), MB_OK | MB_ICONWARNING);
+  if (result <= 32) {
+    const DWORD error = GetLastError();
+    m_host.ShowMessage(GetSystemErrorText(error != 0 ? error : static_cast<DWORD>(result)).c_str(), nullptr,
+                       MB_OK | MB_ICONWARNING);
+  }
   return true;
 }
 
@@ -240,11 +273,11 @@ bool CCmdOperator::Cancel() {
   if (!m_env.ConfigProfile().GetString("CANCEL_DLG", "CANCEL_MSG", text)) text = kDefaultCancelMessage;
   if (m_cancelType == CANCEL_NULL) return TerminateApp(true);
   if (m_cancelType == CANCEL_OK_CANCEL) {
-    if (m_host.ShowMessage(text.c_str(), 0x34) == 1) TerminateApp(true);  // Yes
+    if (m_host.ShowMessage(text.c_str(), nullptr, 0x34) == 1) TerminateApp(true);  // Yes
     return true;
   }
   // Resume / Exit: Exit answers 2.
-  if (m_host.ShowMessage(text.c_str(), 0x36) == 2) TerminateApp(true);
+  if (m_host.ShowMessage(text.c_str(), nullptr, 0x36) == 2) TerminateApp(true);
   return true;
 }
 

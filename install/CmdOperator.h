@@ -32,8 +32,9 @@ class CCommandHost {
   virtual bool ToggleObjects(const char* names) = 0;
   // Every page again in the current language.
   virtual void RefreshPages() = 0;
-  // The program's message box: 1 for its first button, 2 for its second.
-  virtual int ShowMessage(const char* text, UINT style) = 0;
+  // The program's message box: 1 for its first button, 2 for its second;
+  // a null or empty caption is the program name.
+  virtual int ShowMessage(const char* text, const char* caption, UINT style) = 0;
   // Ends the message loop; the program's exit code.
   virtual void Quit(int exitCode) = 0;
 };

@@ -327,9 +327,9 @@ void CWizard::RefreshPages() {
   PostMessageA(Handle(), WM_USER_OPEN_DLG, 0, 0);
 }
 
-int CWizard::ShowMessage(const char* text, UINT style) {
+int CWizard::ShowMessage(const char* text, const char* caption, UINT style) {
   CMessageBox box(m_env);
-  if (!box.Setup(text, m_programName.c_str(), style)) return 2;
+  if (!box.Setup(text, caption != nullptr && *caption != '\0' ? caption : m_programName.c_str(), style)) return 2;
   EnableWindow(Handle(), FALSE);
   const int answer = box.Run(Handle());
   EnableWindow(Handle(), TRUE);

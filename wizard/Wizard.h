@@ -59,7 +59,7 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   bool RunModalPage(const char* name) override;
   bool ToggleObjects(const char* names) override;
   void RefreshPages() override;
-  int ShowMessage(const char* text, UINT style) override;
+  int ShowMessage(const char* text, const char* caption, UINT style) override;
   void Quit(int exitCode) override;
   // CPageHost
   void PostPageCommand(const CommandText& command) override;

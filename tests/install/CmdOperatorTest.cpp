@@ -5,6 +5,7 @@
 #include "app/InstallEnv.h"
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
+#include "app/SystemError.h"
 #include "app/WinApp.h"
 #include "app/Wnd.h"
 #include "printer/ExternalFnt.h"
@@ -27,6 +28,7 @@ class RecordingWizard : public CWnd, public CCommandHost {
   std::vector<std::string> opened;  // "open:<page>" or "back:<page>"
   std::vector<std::string> posted;  // command types posted
   std::vector<UINT> styles;         // message boxes asked
+  std::vector<std::pair<std::string, std::string>> boxes;  // their texts and captions
   std::vector<WPARAM> endWaits;
   int answer = 1;
   int quits = 0;
@@ -38,8 +40,9 @@ class RecordingWizard : public CWnd, public CCommandHost {
   bool RunModalPage(const char*) override { return false; }
   bool ToggleObjects(const char*) override { return false; }
   void RefreshPages() override { ++refreshes; }
-  int ShowMessage(const char*, UINT style) override {
+  int ShowMessage(const char* text, const char* caption, UINT style) override {
     styles.push_back(style);
+    boxes.emplace_back(text != nullptr ? text : "", caption != nullptr ? caption : "");
     return answer;
   }
   int exitCode = -1;
@@ -192,6 +195,26 @@ TEST_F(CmdOperatorTest, WaitingForAProgramDisablesTheWizardUntilItEnds) {
   }
   EXPECT_EQ(wizard.endWaits, (std::vector<WPARAM>{1, 0}));
   EXPECT_FALSE(op->SendCommand("CT_EXE_FILE_NOWAIT", "missing.exe"));
+}
+
+TEST_F(CmdOperatorTest, ProgramThatCannotStartShowsTheSystemsReasonUnderItsPath) {
+  Start();
+  // There, but no program: the system refuses to start it.
+  medium.Write("data\\broken.exe", "this is not a program");
+  const std::string path = medium.File("data\\broken.exe");
+  for (const char* type : {"CT_EXE_FILE_WAIT", "CT_EXE_FILE_NOWAIT"}) {
+    wizard.boxes.clear();
+    wizard.styles.clear();
+    op->SendCommand(type, ".\\data\\broken.exe");
+    ASSERT_EQ(wizard.boxes.size(), 1u) << type;
+    EXPECT_EQ(wizard.boxes[0].second, path) << type;
+    EXPECT_EQ(wizard.styles[0], static_cast<UINT>(MB_OK | MB_ICONWARNING)) << type;
+    const std::string& text = wizard.boxes[0].first;
+    EXPECT_FALSE(text.empty()) << type;
+    EXPECT_NE(text, GetSystemErrorText(ERROR_SUCCESS)) << type;  // never "success" for a failure
+    EXPECT_TRUE(IsWindowEnabled(wizard.Handle())) << type;        // nothing to wait for
+  }
+  EXPECT_FALSE(op->SendCommand("CT_EXE_FILE_NOWAIT", ".\\data\\broken.exe"));
 }
 
 TEST_F(CmdOperatorTest, CancelAsksAsConfigured) {

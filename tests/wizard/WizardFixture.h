@@ -27,7 +27,7 @@ class TestWizard : public CWizard {
   using CWizard::CWizard;
   std::vector<std::string> messages;
   int quits = 0;
-  int ShowMessage(const char* text, UINT) override {
+  int ShowMessage(const char* text, const char*, UINT) override {
     messages.push_back(text);
     return 1;
   }
