@@ -56,6 +56,9 @@ class CDlgInfo {
   int Width() const { return m_rect.right - m_rect.left; }
   int PositionType() const { return m_positionType; }
   bool OwnRect() const { return m_ownRect; }
+  // A dialog without a rectangle anywhere takes its background bitmap's
+  // size; the rectangle is kept so that it sizes the wizard as any other.
+  void SetRect(const RECT& rect) { m_rect = rect; }
   bool CancelBlocked() const { return m_cancelBlocked; }
   bool Placement() const { return m_placement; }
 

@@ -35,6 +35,23 @@ SIZE TextExtent(HWND control, const std::string& text, HFONT font) {
   return extent;
 }
 
+// Room a button object needs on each side of its text: its raised edge,
+// the focus rectangle drawn inside that edge, the pixel the text moves by
+// while pressed, and half a character of margin left and right.
+SIZE ButtonPadding(HWND control, HFONT font) {
+  const int edgeX = GetSystemMetrics(SM_CXEDGE);
+  const int edgeY = GetSystemMetrics(SM_CYEDGE);
+  SIZE padding = {2 * edgeX + 1, 2 * edgeY + 1};
+  HDC dc = GetDC(control);
+  if (dc == nullptr) return padding;
+  HGDIOBJ old = SelectObject(dc, font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(DEFAULT_GUI_FONT));
+  TEXTMETRICA metrics = {};
+  if (GetTextMetricsA(dc, &metrics)) padding.cx += (metrics.tmAveCharWidth + 1) / 2;
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return padding;
+}
+
 }  // namespace
 
 // A control that hears when its page is shown.
@@ -99,7 +116,8 @@ INT_PTR CScriptDlg::RunModal(HWND owner) {
   // DIALOGEX keeps its style at byte 12, a plain template at byte 0.
   auto* style = reinterpret_cast<DWORD*>(words[1] == 0xFFFF ? reinterpret_cast<BYTE*>(words) + 12
                                                             : reinterpret_cast<BYTE*>(words));
-  *style = (*style & ~static_cast<DWORD>(WS_CHILD | DS_CONTROL)) | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+  // A caption and nothing else: no system menu, whose close box would do nothing here.
+  *style = (*style & ~static_cast<DWORD>(WS_CHILD | DS_CONTROL | WS_SYSMENU)) | WS_POPUP | WS_CAPTION;
   m_modal = true;
   m_parent = owner;
   const INT_PTR result = DoModal(instance, reinterpret_cast<const DLGTEMPLATE*>(copy.data()), owner);
@@ -129,12 +147,16 @@ bool CScriptDlg::OnInitDialog() {
 }
 
 void CScriptDlg::CreateModalButtons() {
+  // Drawn by the page like its button objects, from the records their
+  // sections give them.
   const int ids[4] = {kModalNextId, kModalBackId, kModalOkId, kModalCancelId};
   for (int i = 0; i < 4; ++i) {
-    m_modalButtons[i] = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 80, 24, Handle(),
+    m_modalButtons[i] = CreateWindowExA(0, "BUTTON", "", WS_CHILD | WS_TABSTOP | BS_OWNERDRAW, 0, 0, 80, 24, Handle(),
                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[i])),
                                         GetModuleHandleA(nullptr), nullptr);
+    if (m_modalButtons[i] == nullptr) continue;
     SendMessageA(m_modalButtons[i], WM_SETFONT, SendMessageA(Handle(), WM_GETFONT, 0, 0), FALSE);
+    m_hover.push_back(std::make_unique<CHoverControl>(m_modalButtons[i], CHoverControl::Behaviour{}, nullptr));
   }
 }
 
@@ -142,8 +164,34 @@ void CScriptDlg::ConfigureModalButtons() {
   const char* keys[4] = {"FIXED_BTN_MODAL_NEXT", "FIXED_BTN_MODAL_BACK", "FIXED_BTN_MODAL_OK",
                          "FIXED_BTN_MODAL_CANCEL"};
   for (int i = 0; i < 4; ++i) {
-    if (m_modalButtons[i] != nullptr) ConfigureFixedControl(keys[i], m_modalButtons[i], kFixedPlain);
+    if (m_modalButtons[i] == nullptr) continue;
+    std::string section;
+    if (m_info.Lookup(keys[i], section, false) && !section.empty()) {
+      m_modalRecords[i] = OBJECT_RECORD();
+      if (LoadObjectRecord(m_env, m_modalRecords[i], section.c_str(), m_info.Width())) {
+        m_modalRecords[i].control = m_modalButtons[i];
+        ApplyButton(m_modalButtons[i], m_modalRecords[i]);
+      }
+    }
+    ConfigureFixedControl(keys[i], m_modalButtons[i], kFixedPlain);
   }
+}
+
+HFONT CScriptDlg::ButtonFont(const OBJECT_RECORD& record) {
+  if (record.fontGiven) return MakeFont(record.font);
+  // Buttons: the system's GUI font at normal weight.
+  LOGFONTA normal = {};
+  GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof normal, &normal);
+  normal.lfWeight = FW_NORMAL;
+  return MakeFont(normal);
+}
+
+void CScriptDlg::ApplyButton(HWND control, const OBJECT_RECORD& record) {
+  SetWindowTextA(control, record.text.c_str());
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(ButtonFont(record)), FALSE);
+  if (!record.tooltip.empty()) AddTooltip(control, record.tooltip);
+  EnableWindow(control, record.enabled);
+  InvalidateRect(control, nullptr, TRUE);
 }
 
 bool CScriptDlg::ConfigureFixedControl(const char* key, HWND control, int kind) {
@@ -260,7 +308,10 @@ void CScriptDlg::CreateObjects() {
   if (rect.right - rect.left <= 0 && m_background != nullptr) {
     BITMAP bitmap;
     GetObjectA(m_background, sizeof bitmap, &bitmap);
+    // The bitmap is the client area; a page (a child) has no frame, a
+    // modal pop-up gets its frame around the client when it is placed.
     rect = {0, 0, bitmap.bmWidth, bitmap.bmHeight};
+    m_info.SetRect(rect);
   }
   if (rect.right - rect.left > 0 && !m_modal) {
     if (m_info.PositionType() == POSITION_FULL_SCREEN)
@@ -310,14 +361,10 @@ HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kin
   if (control == nullptr) return nullptr;
   HFONT font = reinterpret_cast<HFONT>(SendMessageA(Handle(), WM_GETFONT, 0, 0));
   HFONT measureFont = nullptr;  // what an object without a size is measured in
-  if (record.fontGiven) {
+  if (kind == OBJECT_BUTTON) {
+    font = ButtonFont(record);
+  } else if (record.fontGiven) {
     font = MakeFont(record.font);
-  } else if (kind == OBJECT_BUTTON) {
-    // Buttons: the system's GUI font at normal weight.
-    LOGFONTA normal = {};
-    GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof normal, &normal);
-    normal.lfWeight = FW_NORMAL;
-    font = MakeFont(normal);
   } else if (kind == OBJECT_STATIC) {
     // A text without a font of its own is measured in the page's font made
     // bold, which leaves it room in the GUI font it is drawn with.
@@ -345,19 +392,39 @@ HWND CScriptDlg::CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kin
       SetWindowPos(control, nullptr, 0, 0, info.bmWidth, info.bmHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
   } else if (record.size.cx <= 0 || record.size.cy <= 0) {
-    const SIZE extent = TextExtent(control, record.text, measureFont != nullptr ? measureFont : font);
+    SIZE extent = TextExtent(control, record.text, measureFont != nullptr ? measureFont : font);
+    if (kind == OBJECT_BUTTON) {
+      const SIZE padding = ButtonPadding(control, font);
+      extent.cx += 2 * padding.cx;
+      extent.cy += 2 * padding.cy;
+    }
     SetWindowPos(control, nullptr, 0, 0, extent.cx, extent.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   EnableWindow(control, record.enabled);
   ShowWindow(control, record.shown ? SW_SHOW : SW_HIDE);
-  // A link for another system is only a grey text: no hand, no description.
-  if (kind == OBJECT_BUTTON || (kind == OBJECT_LINK && !IsUnsupported(record))) {
+  if (kind == OBJECT_BUTTON || kind == OBJECT_LINK) {
     const OBJECT_RECORD* object = &record;
     const bool link = kind == OBJECT_LINK;
-    m_hover.push_back(std::make_unique<CHoverControl>(control, link, [this, object, link](bool on) {
-      // A link tells the page's description line what it would do.
-      if (link) SendMessageA(Handle(), WM_USER_SET_DESC, 0, reinterpret_cast<LPARAM>(on ? object->description.c_str() : ""));
-    }));
+    // A link for another system is only a grey text: no hand, no
+    // description; a click still runs its command.
+    CHoverControl::Behaviour behaviour;
+    behaviour.handCursor = link;
+    behaviour.trackHover = !(link && IsUnsupported(record));
+    CHoverControl::Clicked clicked;
+    if (link) {
+      // A link runs its command when the button is released over it.
+      clicked = [this, object] {
+        if (!object->command.type.empty()) m_host.PostPageCommand(object->command);
+      };
+    }
+    m_hover.push_back(std::make_unique<CHoverControl>(
+        control, behaviour,
+        [this, object, link](bool on) {
+          // A link tells the page's description line what it would do.
+          if (link)
+            SendMessageA(Handle(), WM_USER_SET_DESC, 0, reinterpret_cast<LPARAM>(on ? object->description.c_str() : ""));
+        },
+        std::move(clicked)));
   }
   if (!record.tooltip.empty()) AddTooltip(control, record.tooltip);
   return control;
@@ -469,6 +536,9 @@ bool CScriptDlg::IsHovering(HWND control) const {
 
 void CScriptDlg::DrawButton(const DRAWITEMSTRUCT& item) {
   const OBJECT_RECORD* record = RecordOf(item.hwndItem, OBJECT_BUTTON);
+  for (const OBJECT_RECORD& modal : m_modalRecords) {
+    if (record == nullptr && modal.control != nullptr && modal.control == item.hwndItem) record = &modal;
+  }
   HDC dc = item.hDC;
   RECT rect = item.rcItem;
   const bool pressed = (item.itemState & ODS_SELECTED) != 0;
@@ -513,7 +583,7 @@ void CScriptDlg::DrawButton(const DRAWITEMSTRUCT& item) {
 
 HWND CScriptDlg::CreateLanguageBox(const OBJECT_RECORD& record) {
   const int width = record.size.cx > 0 ? record.size.cx : 10;
-  HWND box = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
+  HWND box = CreateWindowExA(0, "COMBOBOX", "", WS_CHILD | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
                              record.position.x, record.position.y, width, 200, Handle(),
                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDescriptionId)), GetModuleHandleA(nullptr),
                              nullptr);
@@ -563,6 +633,8 @@ HWND CScriptDlg::CreateLanguageBox(const OBJECT_RECORD& record) {
   SendMessageA(box, kSetMinVisible, static_cast<WPARAM>(shown > 0 ? shown : 1), 0);
   // A language fixed by an earlier installation cannot be changed.
   EnableWindow(box, record.enabled && !m_env.InstalledBefore());
+  ShowWindow(box, record.shown ? SW_SHOW : SW_HIDE);
+  if (!record.tooltip.empty()) AddTooltip(box, record.tooltip);
   return box;
 }
 
@@ -580,14 +652,15 @@ HWND CScriptDlg::CreateTextViewer(const OBJECT_RECORD& record) {
   while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) text.append(chunk, read);
   CloseHandle(file);
   HWND control = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "",
-                                 WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
-                                     ES_READONLY,
+                                 WS_CHILD | WS_CLIPSIBLINGS | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
                                  record.position.x, record.position.y, record.size.cx, record.size.cy, Handle(),
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kDescriptionId)),
                                  GetModuleHandleA(nullptr), nullptr);
   if (control == nullptr) return nullptr;
   SendMessageA(control, WM_SETFONT, SendMessageA(Handle(), WM_GETFONT, 0, 0), FALSE);
   SetWindowTextA(control, text.c_str());
+  EnableWindow(control, record.enabled);
+  ShowWindow(control, record.shown ? SW_SHOW : SW_HIDE);
   return control;
 }
 
@@ -873,6 +946,12 @@ bool CScriptDlg::OnCommand(WORD id, WORD code, HWND control) {
   // button's click: the dialog manager reports it as IDOK, because an
   // owner-drawn button cannot be the default button.
   if (id == IDOK && control == nullptr) {
+    for (HWND modal : m_modalButtons) {
+      if (modal != nullptr && modal == GetFocus()) {
+        SendMessageA(modal, BM_CLICK, 0, 0);
+        return true;
+      }
+    }
     const OBJECT_RECORD* focused = RecordOf(GetFocus(), OBJECT_BUTTON);
     if (focused != nullptr && !focused->command.type.empty()) m_host.PostPageCommand(focused->command);
     return true;
@@ -904,11 +983,14 @@ bool CScriptDlg::OnCommand(WORD id, WORD code, HWND control) {
     return true;
   }
   const int index = static_cast<int>(id) - kFirstObjectId;
-  if (index >= 0 && index < static_cast<int>(m_commandControls.size()) &&
-      (code == BN_CLICKED || code == STN_CLICKED)) {
+  if (index >= 0 && index < static_cast<int>(m_commandControls.size())) {
+    // Links click on the release of the button (their pointer tracking);
+    // the static control's own notice comes on the press.
     const OBJECT_RECORD* record = m_commandControls[static_cast<size_t>(index)];
-    // A button, link or text without a command does nothing.
-    if (!record->command.type.empty()) m_host.PostPageCommand(record->command);
+    // A button without a command does nothing.
+    if (code == BN_CLICKED && control != nullptr && RecordOf(control, OBJECT_BUTTON) == record &&
+        !record->command.type.empty())
+      m_host.PostPageCommand(record->command);
     return true;
   }
   return false;

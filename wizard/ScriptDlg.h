@@ -133,6 +133,10 @@ class CScriptDlg : public CDialog {
   bool IsHovering(HWND control) const;
   void DrawButton(const DRAWITEMSTRUCT& item);
   void CreateModalButtons();
+  // The font of a button object: its own, else the GUI font at normal weight.
+  HFONT ButtonFont(const OBJECT_RECORD& record);
+  // Text, font, tooltip and enabled state of a button from its record.
+  void ApplyButton(HWND control, const OBJECT_RECORD& record);
   void ConfigureModalButtons();
   void PlaceModal();
 
@@ -140,6 +144,7 @@ class CScriptDlg : public CDialog {
   int m_template;
   bool m_modal = false;
   HWND m_modalButtons[4] = {};  // Next, Back, OK, Cancel
+  OBJECT_RECORD m_modalRecords[4];  // what their sections give them
   std::string m_normalDescription;
   HWND m_description = nullptr;
   CommandText m_next;

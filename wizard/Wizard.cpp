@@ -61,7 +61,7 @@ int CWizard::Create(const std::string& programName) {
   if (icon == nullptr) icon = LoadIconA(nullptr, IDI_APPLICATION);
   const RECT rect = {CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT + 500, CW_USEDEFAULT + 400};
   if (!CWnd::Create(m_className.c_str(), programName.c_str(), WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
-                    WS_EX_APPWINDOW, rect, nullptr, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), icon)) {
+                    WS_EX_APPWINDOW, rect, nullptr, reinterpret_cast<HBRUSH>(COLOR_MENU + 1), icon)) {
     m_env.Log().Write("Create window fail [%s] [%s]\n", m_className.c_str(), m_className.c_str());
     return kCreateFailed;
   }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's own bitmaps (list marks, result-list frames, link
-buttons) as 24-bit BMP files next to this script. The files are committed;
+buttons) as 24-bit BMP files, and its icon (32 x 32 and 16 x 16, 32-bit
+with alpha and a mask for older systems), next to this script. The files are committed;
 run this again only to change how they look."""
 import math
 import os
@@ -27,6 +28,54 @@ def save(name, width, height, pixel, folder=HERE):
     info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
     with open(os.path.join(folder, name), 'wb') as f:
         f.write(header + info + data)
+
+
+def save_icon(name, sizes, pixel, folder=HERE):
+    """An icon file with one image per size, each pixel from pixel(x, y, size)
+    as (r, g, b, alpha); alpha 0 is transparent in the mask too."""
+    images = []
+    for size in sizes:
+        colour = bytearray()
+        mask_row = ((size + 31) // 32) * 4
+        mask = bytearray()
+        for y in range(size - 1, -1, -1):
+            bits = bytearray(mask_row)
+            for x in range(size):
+                r, g, b, a = pixel(x, y, size)
+                colour += bytes((b, g, r, a))
+                if a == 0:
+                    bits[x // 8] |= 0x80 >> (x % 8)
+            mask += bits
+        info = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, len(colour) + len(mask), 0, 0, 0, 0)
+        images.append((size, info + colour + mask))
+    data = struct.pack('<HHH', 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for size, image in images:
+        data += struct.pack('<BBBBHHII', size, size, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    for _, image in images:
+        data += image
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+
+def printer_icon(x, y, size):
+    """A printer: a white sheet coming out of a grey body with a blue light."""
+    u = 32.0 / size
+    px, py = (x + 0.5) * u, (y + 0.5) * u
+    if 9 <= px <= 23 and 3 <= py <= 13:
+        return (250, 250, 250, 255) if 10 <= px <= 22 and py >= 4 else (90, 90, 90, 255)
+    if 3 <= px <= 29 and 12 <= py <= 25:
+        if px < 4 or px > 28 or py < 13 or py > 24:
+            return (45, 45, 50, 255)
+        if 22 <= px <= 25 and 15 <= py <= 17:
+            return (40, 140, 230, 255)
+        if 8 <= px <= 24 and 20 <= py <= 21:
+            return (30, 30, 35, 255)
+        return (120, 125, 135, 255)
+    if 8 <= px <= 24 and 25 < py <= 29:
+        return (250, 250, 250, 255) if 9 <= px <= 23 and py <= 28 else (90, 90, 90, 255)
+    return (0, 0, 0, 0)
 
 
 def strip(images):
@@ -135,3 +184,4 @@ if __name__ == '__main__':
     save('link_off.bmp', 16, 16, link_button((40, 90, 190), WHITE, 0))
     save('link_on.bmp', 16, 16, link_button((230, 120, 20), WHITE, 0))
     save('link_clicked.bmp', 16, 16, link_button((150, 70, 10), (230, 230, 230), 1))
+    save_icon('setup.ico', [32, 16], printer_icon)

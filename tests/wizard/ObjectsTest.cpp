@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 
 using testing_support::WizardTest;
@@ -143,10 +144,63 @@ TEST_F(ObjectsTest, ButtonsUseTheGuiFontAndFitTheirLines) {
   const RECT twoPlace = PlaceOf(two);
   EXPECT_EQ(twoPlace.left, 20);
   EXPECT_EQ(twoPlace.top, 20);
-  // Two lines are twice as high as one; the width is the wider line's.
-  EXPECT_EQ(twoPlace.bottom - twoPlace.top, 2 * (onePlace.bottom - onePlace.top));
+  // Two lines are one line higher than one; the width is the wider line's.
+  HDC dc = GetDC(one);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(one, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics = {};
+  GetTextMetricsA(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(one, dc);
+  EXPECT_EQ((twoPlace.bottom - twoPlace.top) - (onePlace.bottom - onePlace.top), metrics.tmHeight);
   EXPECT_GE(twoPlace.right - twoPlace.left, onePlace.right - onePlace.left);
   EXPECT_LT(twoPlace.right - twoPlace.left, 2 * (onePlace.right - onePlace.left));
+}
+
+// The red letters of a button: how many pixels, and the box around them.
+struct Letters {
+  int count = 0;
+  RECT box = {10000, 10000, -1, -1};
+};
+
+Letters LettersOf(HWND button) {
+  RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT client;
+  GetClientRect(button, &client);
+  Letters letters;
+  HDC dc = GetDC(button);
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) {
+      if (GetPixel(dc, x, y) != RGB(255, 0, 0)) continue;
+      ++letters.count;
+      letters.box = {std::min<LONG>(letters.box.left, x), std::min<LONG>(letters.box.top, y),
+                     std::max<LONG>(letters.box.right, x), std::max<LONG>(letters.box.bottom, y)};
+    }
+  ReleaseDC(button, dc);
+  return letters;
+}
+
+TEST_F(ObjectsTest, ButtonSizedByItsTextShowsEveryLetterInsideItsFrame) {
+  CScriptDlg* page = ShowFirstPage(
+      "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = BUTTON.FITTED\r\nOBJ_1 = BUTTON.ROOMY\r\n"
+      "[BUTTON.FITTED]\r\nNAME = Gypsy Jig\r\nPOSITION = 20,20\r\nCOLOR = 255,0,0\r\n"
+      "[BUTTON.ROOMY]\r\nNAME = Gypsy Jig\r\nPOSITION = 20,100\r\nSIZE = 200,60\r\nCOLOR = 255,0,0\r\n");
+  HWND fitted = FindWindowExA(page->Handle(), nullptr, "Button", "Gypsy Jig");
+  ASSERT_NE(fitted, nullptr);
+  HWND roomy = FindWindowExA(page->Handle(), fitted, "Button", "Gypsy Jig");
+  ASSERT_NE(roomy, nullptr);
+  if (PlaceOf(fitted).top != 20) std::swap(fitted, roomy);
+  const Letters inFitted = LettersOf(fitted);
+  const Letters inRoomy = LettersOf(roomy);
+  ASSERT_GT(inRoomy.count, 0);
+  // Nothing of the letters is cut away by the edge ...
+  EXPECT_EQ(inFitted.count, inRoomy.count);
+  // ... and they stand inside the edge and the focus rectangle (4 pixels in).
+  RECT client;
+  GetClientRect(fitted, &client);
+  EXPECT_GT(inFitted.box.left, 4);
+  EXPECT_GT(inFitted.box.top, 4);
+  EXPECT_LT(inFitted.box.right, client.right - 5);
+  EXPECT_LT(inFitted.box.bottom, client.bottom - 5);
 }
 
 TEST_F(ObjectsTest, DefaultObjectTakesTheFocusLinkFirst) {
@@ -350,6 +404,98 @@ TEST_F(ObjectsTest, LinkForAnotherSystemIsGreyAndTellsNothing) {
   SendMessageA(ours, WM_MOUSEHOVER, 0, 0);
   EXPECT_EQ(description(), "This system");
   EXPECT_EQ(colourOf(ours), RGB(255, 0, 0));  // red while the pointer is over it
+}
+
+TEST_F(ObjectsTest, LinkRunsItsCommandOnlyWhenReleasedOverIt) {
+  // This system is THIS_OS: a link for another system still runs its command.
+  Start(std::string(kCommon) +
+            "[NORMAL.ONE]\r\nNUM_OF_OBJ = 2\r\nOBJ_0 = LINK.OURS\r\nOBJ_1 = LINK.OTHER\r\n"
+            "[LINK.OURS]\r\nNAME = Ours\r\nPOSITION = 10,10\r\nCMD_TYPE = CT_SET_INST_TYPE\r\nCMD_PARAM1 = OURS\r\n"
+            "[LINK.OTHER]\r\nNAME = Other\r\nPOSITION = 10,40\r\nUNSUPPORTED_OS = THIS_OS\r\n"
+            "CMD_TYPE = CT_SET_INST_TYPE\r\nCMD_PARAM1 = OTHER\r\n",
+        "[OS_DEFINE]\r\nDEF_WIN2KS = THIS_OS\r\n");
+  CScriptDlg* page = ShowStartPage();
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    const char* link;
+    const char* parameter;
+    bool releasedOver;
+  };
+  for (const Case& c : {Case{"Ours", "Param1=OURS", false}, Case{"Ours", "Param1=OURS", true},
+                        Case{"Other", "Param1=OTHER", false}, Case{"Other", "Param1=OTHER", true}}) {
+    HWND link = FindWindowExA(page->Handle(), nullptr, "Static", c.link);
+    ASSERT_NE(link, nullptr) << c.link;
+    RECT client;
+    GetClientRect(link, &client);
+    SendMessageA(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    PumpMessages();
+    EXPECT_EQ(LogText().find(c.parameter), std::string::npos) << c.link << ": nothing on the press";
+    // Released over the link, or dragged off to the right and released there.
+    const int x = c.releasedOver ? 2 : client.right + 40;
+    SendMessageA(link, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 2));
+    SendMessageA(link, WM_LBUTTONUP, 0, MAKELPARAM(x, 2));
+    PumpMessages();
+    EXPECT_EQ(LogText().find(c.parameter) != std::string::npos, c.releasedOver) << c.link;
+    EXPECT_NE(GetCapture(), link) << c.link;  // the pointer is free again
+  }
+}
+
+TEST_F(ObjectsTest, ViewerAndLanguageBoxFollowShowEnableAndTooltip) {
+  medium.Write("data\\notes.txt", "Notes\r\n");
+  // Every kind with every SHOW and ENABLE: EDIT.S0E1 is a viewer with SHOW = 0, ENABLE = 1.
+  std::string page = "[NORMAL.ONE]\r\nNUM_OF_OBJ = 8\r\n";
+  std::string sections;
+  int number = 0;
+  for (const char* kind : {"EDIT", "LANG"}) {
+    for (int shown = 0; shown <= 1; ++shown) {
+      for (int enabled = 0; enabled <= 1; ++enabled) {
+        const std::string name = std::string(kind) + ".S" + std::to_string(shown) + "E" + std::to_string(enabled);
+        page += "OBJ_" + std::to_string(number) + " = " + name + "\r\n";
+        sections += "[" + name + "]\r\nPOSITION = 10," + std::to_string(10 + 30 * number) +
+                    "\r\nSIZE = 150,25\r\nTEXT_FILE = .\\data\\notes.txt\r\nDATA_SECTION = LANGUAGES\r\n"
+                    "TOOLTIP = Tip of " + name + "\r\nSHOW = " + std::to_string(shown) +
+                    "\r\nENABLE = " + std::to_string(enabled) + "\r\n";
+        ++number;
+      }
+    }
+  }
+  CScriptDlg* shown = ShowFirstPage(page + sections + "[LANGUAGES]\r\n0x0409 = NAME_EN\r\n");
+  ASSERT_NE(shown, nullptr);
+  HWND tooltip = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) WINAPI -> BOOL {
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) *reinterpret_cast<HWND*>(found) = window;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tooltip));
+  int checked = 0;
+  for (ObjectKind kind : {OBJECT_EDIT, OBJECT_LANG}) {
+    for (const auto& record : shown->Info().Objects(kind)) {
+      SCOPED_TRACE(record->section);
+      ASSERT_NE(record->control, nullptr);
+      const bool wantShown = record->section.find(".S1") != std::string::npos;
+      const bool wantEnabled = record->section.find("E1") != std::string::npos;
+      EXPECT_EQ(IsWindowVisible(record->control) != FALSE, wantShown);
+      EXPECT_EQ(IsWindowEnabled(record->control) != FALSE, wantEnabled);
+      if (kind == OBJECT_LANG) {
+        // The language box has its tooltip.
+        ASSERT_NE(tooltip, nullptr);
+        char text[80] = {};
+        TOOLINFOA tool = {};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = shown->Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(record->control);
+        tool.lpszText = text;
+        SendMessageA(tooltip, TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(std::string(text), "Tip of " + record->section);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 8);
 }
 
 }  // namespace

@@ -59,6 +59,30 @@ TEST_F(WizardTest, SecondWizardActivatesTheFirst) {
   EXPECT_EQ(second.Create(env->ProgramName()), CWizard::kAlreadyRunning);
 }
 
+TEST_F(WizardTest, WizardShowsTheProductsIconOnTheMenuColour) {
+  Start(kPages);
+  EXPECT_EQ(GetClassLongPtrA(wizard->Handle(), GCLP_HBRBACKGROUND), COLOR_MENU + 1);
+  EXPECT_NE(GetClassLongPtrA(wizard->Handle(), GCLP_HICON), 0);
+  // setup.exe carries the icon the wizard's class takes, in both sizes.
+  HMODULE program = LoadLibraryExA(testing_support::BuildTreeFile("setup.exe").c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  EXPECT_NE(FindResourceA(program, MAKEINTRESOURCEA(128), MAKEINTRESOURCEA(14)), nullptr);  // RT_GROUP_ICON
+  for (int size : {32, 16}) {
+    HICON icon = static_cast<HICON>(LoadImageA(program, MAKEINTRESOURCEA(128), IMAGE_ICON, size, size, 0));
+    ASSERT_NE(icon, nullptr) << size;
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icon, &info)) << size;
+    BITMAP colour = {};
+    GetObjectA(info.hbmColor, sizeof colour, &colour);
+    EXPECT_EQ(colour.bmWidth, size);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
+  FreeLibrary(program);
+}
+
 TEST_F(WizardTest, StartShowsTheFirstPageWithItsObjects) {
   Start(kPages);
   ASSERT_TRUE(wizard->SetStartSection("INSTALL_START_INFO"));
@@ -341,22 +365,27 @@ TEST_F(WizardTest, LinkHoverShowsItsDescriptionAndTooltipsAreThere) {
 
 namespace {
 
+// Looks at a modal page from another thread while it runs, then clicks one
+// of its buttons.
 struct ModalClicker {
   std::string caption;
-  int button;
+  int button = 0;
+  HWND wizard = nullptr;
   bool sawOk = false;
   bool wizardDisabled = false;
-  HWND wizard = nullptr;
+  LONG_PTR style = 0;
+  std::string okFont;
+  std::string okTooltip;
+  COLORREF okFace = CLR_INVALID;
+  bool backShown = false;
+  bool backEnabled = true;
 
   static DWORD WINAPI Run(void* self) {
     auto* clicker = static_cast<ModalClicker*>(self);
     for (int i = 0; i < 200; ++i) {
       HWND page = FindWindowA("#32770", clicker->caption.c_str());
       if (page != nullptr && IsWindowVisible(page)) {
-        char text[32] = {};
-        GetWindowTextA(GetDlgItem(page, CScriptDlg::kModalOkId), text, sizeof text);
-        clicker->sawOk = std::string(text) == "Fine" && IsWindowVisible(GetDlgItem(page, CScriptDlg::kModalOkId));
-        clicker->wizardDisabled = !IsWindowEnabled(clicker->wizard);
+        clicker->Look(page);
         PostMessageA(GetDlgItem(page, clicker->button), BM_CLICK, 0, 0);
         return 0;
       }
@@ -364,17 +393,64 @@ struct ModalClicker {
     }
     return 1;
   }
+
+  void Look(HWND page) {
+    HWND ok = GetDlgItem(page, CScriptDlg::kModalOkId);
+    char text[32] = {};
+    GetWindowTextA(ok, text, sizeof text);
+    sawOk = std::string(text) == "Fine" && IsWindowVisible(ok);
+    wizardDisabled = !IsWindowEnabled(wizard);
+    style = GetWindowLongPtrA(page, GWL_STYLE);
+    LOGFONTA font = {};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(ok, WM_GETFONT, 0, 0)), sizeof font, &font);
+    okFont = font.lfFaceName;
+    HWND back = GetDlgItem(page, CScriptDlg::kModalBackId);
+    backShown = IsWindowVisible(back) != FALSE;
+    backEnabled = IsWindowEnabled(back) != FALSE;
+    // The button's face, inside its edge, once it has been painted.
+    RedrawWindow(ok, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = GetDC(ok);
+    okFace = GetPixel(dc, 3, 12);
+    ReleaseDC(ok, dc);
+    HWND tooltip = nullptr;
+    EnumThreadWindows(
+        GetWindowThreadProcessId(page, nullptr),
+        [](HWND window, LPARAM found) WINAPI -> BOOL {
+          char name[64] = {};
+          GetClassNameA(window, name, sizeof name);
+          if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) *reinterpret_cast<HWND*>(found) = window;
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tooltip));
+    if (tooltip != nullptr) {
+      char tip[64] = {};
+      TOOLINFOA tool = {};
+      tool.cbSize = sizeof tool;
+      tool.hwnd = page;
+      tool.uId = reinterpret_cast<UINT_PTR>(ok);
+      tool.lpszText = tip;
+      SendMessageA(tooltip, TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+      okTooltip = tip;
+    }
+  }
 };
 
 TEST_F(WizardTest, ModalPageRunsOverTheWizard) {
   Start("[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
         "[NORMAL.ONE]\r\n[NORMAL.ABOUT]\r\nCAPTION = About box\r\nDLG_RECT = 0,0,300,200\r\n"
         "FIXED_BTN_MODAL_OK = BUTTON.MODAL_OK\r\nFIXED_BTN_MODAL_CANCEL = BUTTON.MODAL_CANCEL\r\n"
-        "[BUTTON.MODAL_OK]\r\nNAME = Fine\r\nPOSITION = 120,160\r\nSIZE = 80,24\r\n"
+        "FIXED_BTN_MODAL_BACK = BUTTON.MODAL_BACK\r\n"
+        "[BUTTON.MODAL_OK]\r\nNAME = Fine\r\nPOSITION = 120,160\r\nSIZE = 80,24\r\nTOOLTIP = Close the box\r\n"
+        "FONT = FONT.MODAL\r\nBACK_COLOR = 0,128,0\r\n"
+        "[FONT.MODAL]\r\nLF_FACENAME = Courier New\r\nLF_HEIGHT = 14\r\n"
+        "[BUTTON.MODAL_BACK]\r\nNAME = Back\r\nPOSITION = 30,160\r\nSIZE = 80,24\r\nENABLE = 0\r\n"
         "[BUTTON.MODAL_CANCEL]\r\nNAME = Never mind\r\nPOSITION = 210,160\r\nSIZE = 80,24\r\n");
   ShowStartPage();
   for (int button : {CScriptDlg::kModalOkId, CScriptDlg::kModalCancelId}) {
-    ModalClicker clicker{"About box", button, false, false, wizard->Handle()};
+    ModalClicker clicker;
+    clicker.caption = "About box";
+    clicker.button = button;
+    clicker.wizard = wizard->Handle();
     HANDLE thread = CreateThread(nullptr, 0, &ModalClicker::Run, &clicker, 0, nullptr);
     EXPECT_TRUE(wizard->RunCommand("CT_DO_MODAL", "NORMAL.ABOUT"));
     EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
@@ -382,6 +458,15 @@ TEST_F(WizardTest, ModalPageRunsOverTheWizard) {
     EXPECT_TRUE(clicker.sawOk);
     EXPECT_TRUE(clicker.wizardDisabled);  // the wizard waits while the page runs
     EXPECT_TRUE(IsWindowEnabled(wizard->Handle()));
+    // A caption, and no system menu with a close box that would do nothing.
+    EXPECT_EQ(clicker.style & WS_CAPTION, WS_CAPTION);
+    EXPECT_EQ(clicker.style & WS_SYSMENU, 0);
+    // The modal buttons are button objects of their sections.
+    EXPECT_EQ(clicker.okFont, "Courier New");
+    EXPECT_EQ(clicker.okTooltip, "Close the box");
+    EXPECT_EQ(clicker.okFace, RGB(0, 128, 0));
+    EXPECT_TRUE(clicker.backShown);
+    EXPECT_FALSE(clicker.backEnabled);
   }
   EXPECT_EQ(wizard->PageCount(), 1);  // a modal page is not one of the wizard's pages
   EXPECT_TRUE(wizard->RunCommand("CT_DO_MODAL", "NO_PAGE_TYPE"));
@@ -506,6 +591,28 @@ TEST_F(WizardTest, PagesPlaceTheWizardByTheirPositionType) {
   rect = place();
   EXPECT_EQ(rect.right, screenWidth);
   EXPECT_EQ(rect.bottom, screenHeight);
+}
+
+TEST_F(WizardTest, PageWithoutRectangleTakesItsBackgroundBitmapsSize) {
+  Start("[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.PICTURE\r\n"
+        "[NORMAL.PICTURE]\r\nBACK_BMP = INIT_BMP\r\n");
+  HMODULE resources = LoadLibraryExA(testing_support::BuildTreeFile("helpers\\HVres.dll").c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(resources, nullptr);
+  wizard->resources = resources;
+  CScriptDlg* page = ShowStartPage();
+  ASSERT_NE(page, nullptr);
+  // The bitmap is 320 x 56: the page and the wizard's client area are that.
+  EXPECT_EQ(page->Info().Rect().right, 320);
+  EXPECT_EQ(page->Info().Rect().bottom, 56);
+  EXPECT_EQ(ClientSize().cx, 320);
+  EXPECT_EQ(ClientSize().cy, 56);
+  RECT client;
+  GetClientRect(page->Handle(), &client);
+  EXPECT_EQ(client.right, 320);
+  EXPECT_EQ(client.bottom, 56);
+  wizard->resources = nullptr;
+  FreeLibrary(resources);
 }
 
 }  // namespace
