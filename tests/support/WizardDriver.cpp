@@ -72,9 +72,13 @@ int main(int argc, char** argv) {
     if (search.found == nullptr) return 1;
     char name[32] = {};
     GetClassNameA(search.found, name, sizeof name);
-    if (lstrcmpiA(name, "Button") == 0) PostMessageA(search.found, BM_CLICK, 0, 0);
-    else PostMessageA(GetParent(search.found), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(search.found), STN_CLICKED),
-                      reinterpret_cast<LPARAM>(search.found));
+    if (lstrcmpiA(name, "Button") == 0) {
+      PostMessageA(search.found, BM_CLICK, 0, 0);
+    } else {
+      // A link: pressed and released over it.
+      PostMessageA(search.found, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+      PostMessageA(search.found, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    }
   }
   else if (std::strcmp(step, "language") == 0 && argc >= 4) {
     HWND box = nullptr;
