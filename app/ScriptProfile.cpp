@@ -128,10 +128,7 @@ DWORD CScriptProfile::GetSectionNames(char* buffer, DWORD size) const {
 
 bool CScriptProfile::SectionExists(const char* name) const {
   if (IsEmpty(name)) return false;
-  for (const SECTION_LIST* section = m_profile.Primary().Head(); section != nullptr; section = section->next) {
-    if (mbcs::EqualNoCase(section->name, name)) return true;
-  }
-  return false;
+  return m_profile.Primary().FindSection(name) != nullptr;
 }
 
 bool CScriptProfile::FindVariant(const char* name, std::string& out) const {

@@ -53,7 +53,7 @@ int ChooseStartSection(CInstallEnv& env, int mode, bool previousInstallation, bo
   if (result == 1 && env.Options().zaze) {
     const std::string zaze = section + ".ZAZE";
     for (const SECTION_LIST* s = config.Profile().Primary().Head(); s != nullptr; s = s->next) {
-      if (mbcs::EqualNoCase(s->name, zaze.c_str())) {
+      if (mbcs::EqualNoCase(s->name.c_str(), zaze.c_str())) {
         section = s->name;
         break;
       }

@@ -6,7 +6,10 @@
 #include "profile/Mbcs.h"
 #include "profile/TextUtil.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <cstring>
 #include <vector>
 
@@ -43,22 +46,49 @@ void CProfile::Clear() {
   m_secondary.ClearAll();
   m_loaded = false;
   m_stringsLoaded = false;
+  m_findings.clear();
 }
+
+void CProfile::Note(size_t line, const std::string& what, DWORD error) {
+  try {
+    m_findings.push_back({m_reading, line, error, what});
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the finding is lost, the reading goes on.
+  }
+}
+
+namespace {
+
+bool IsBlank(const char* text) { return text == nullptr || *text == '\0'; }
+
+}  // namespace
 
 DWORD CProfile::Create(const char* file, const char* stringFile, BOOL /*flag*/) {
   Clear();
-  m_loadError = LoadFile(file, m_primary);
-  if (m_loadError != ERROR_SUCCESS) {
-    m_primary.ClearAll();
+  // Every file that cannot be read is a finding, once: with what the
+  // reading itself found, or with the error alone.
+  auto load = [this](const char* path, CSectionList& list) {
+    m_reading = path;
+    const size_t before = m_findings.size();
+    const DWORD error = LoadFile(path, list);
+    if (error != ERROR_SUCCESS) {
+      list.ClearAll();
+      bool said = false;
+      for (size_t i = before; i < m_findings.size(); ++i) said = said || m_findings[i].error != ERROR_SUCCESS;
+      if (!said) Note(0, "cannot be read", error);
+    }
+    return error;
+  };
+  if (IsBlank(file)) {
+    m_loadError = ERROR_INVALID_PARAMETER;
     return ERROR_SUCCESS;
   }
+  m_loadError = load(file, m_primary);
+  if (m_loadError != ERROR_SUCCESS) return ERROR_SUCCESS;
   m_loaded = true;
   m_path = FullPath(file);
   m_stringPath = stringFile != nullptr ? stringFile : "";
-  if (stringFile != nullptr && *stringFile != '\0') {
-    if (LoadFile(stringFile, m_secondary) == ERROR_SUCCESS) m_stringsLoaded = true;
-    else m_secondary.ClearAll();
-  }
+  if (!IsBlank(stringFile) && load(stringFile, m_secondary) == ERROR_SUCCESS) m_stringsLoaded = true;
   return ERROR_SUCCESS;
 }
 
@@ -69,72 +99,161 @@ DWORD CProfile::Reload(const char* file, const char* stringFile) {
 }
 
 DWORD CProfile::LoadText(const char* data, size_t size, CSectionList& list) {
-  std::string text(data, size);
-  text += "\r\n";
-  std::string clean;
-  const DWORD result = ProcessData(text.data(), text.size(), clean);
-  if (result != ERROR_SUCCESS) return result;
-  return Parsing(clean, list);
+  try {
+    std::string converted;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    const bool bomLittle = size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE;
+    const bool bomBig = size >= 2 && bytes[0] == 0xFE && bytes[1] == 0xFF;
+    // Without a mark, a first character of plain ASCII tells UTF-16 by its zero byte.
+    const bool bareLittle = size >= 4 && bytes[0] != 0 && bytes[1] == 0 && bytes[2] != 0 && bytes[3] == 0;
+    const bool bareBig = size >= 4 && bytes[0] == 0 && bytes[1] != 0 && bytes[2] == 0 && bytes[3] != 0;
+    if (size >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+      data += 3;
+      size -= 3;
+      Note(1, "UTF-8 byte-order mark skipped");
+    } else if (bomLittle || bomBig || bareLittle || bareBig) {
+      const bool big = bomBig || bareBig;
+      const size_t skip = (bomLittle || bomBig) ? 2 : 0;
+      std::u16string wide((size - skip) / 2, u'\0');
+      for (size_t i = 0; i < wide.size(); ++i) {
+        const unsigned char first = bytes[skip + 2 * i];
+        const unsigned char second = bytes[skip + 2 * i + 1];
+        wide[i] = static_cast<char16_t>(big ? (first << 8) | second : (second << 8) | first);
+      }
+      bool lossy = false;
+      if (!WideToAnsi(wide.data(), wide.size(), converted, lossy)) {
+        Note(0, "is UTF-16 text that could not be converted", ERROR_INVALID_DATA);
+        return ERROR_INVALID_DATA;
+      }
+      Note(1, lossy ? "UTF-16 text read in the system's code page; characters it lacks became '?'"
+                    : "UTF-16 text read in the system's code page");
+      data = converted.data();
+      size = converted.size();
+    }
+    std::string text(data, size);
+    text += "\r\n";
+    std::string clean;
+    std::vector<size_t> sourceLines;
+    const DWORD result = ProcessData(text.data(), text.size(), clean, &sourceLines);
+    if (result != ERROR_SUCCESS) return result;
+    return Parsing(clean, list, &sourceLines);
+  } catch (const std::exception&) {
+    // Out of memory (or a length the library refuses): nothing half read.
+    list.ClearAll();
+    Note(0, "is too large for the memory there is", ERROR_OUTOFMEMORY);
+    return ERROR_OUTOFMEMORY;
+  }
 }
 
-DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out) {
+DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std::vector<size_t>* sourceLines) {
   out.clear();
-  out.reserve(size * 2);
+  out.reserve(size + size / 8 + 2);
+  if (sourceLines != nullptr) sourceLines->clear();
   bool inQuotes = false;
   bool atLineStart = true;  // nothing but blanks on the current line yet
+  size_t line = 1;          // the file's line of data[i]
+  bool lineOpen = false;    // the current line of out has text
+  size_t openedAt = 1;      // the file's line where it began
+  size_t nuls = 0;
+  size_t firstNulLine = 0;
   size_t i = 0;
   auto isBreak = [&](size_t at) { return at < size && (data[at] == '\r' || data[at] == '\n'); };
+  // Skips one line break (CR LF, CR or LF) at `at`, counting it.
+  auto skipBreak = [&](size_t& at) {
+    if (!isBreak(at)) return false;
+    if (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n') ++at;
+    ++at;
+    ++line;
+    return true;
+  };
+  auto endLine = [&] {
+    out += "\r\n";
+    if (sourceLines != nullptr) sourceLines->push_back(lineOpen ? openedAt : line);
+    lineOpen = false;
+  };
+  auto text = [&] {
+    if (!lineOpen) openedAt = line;
+    lineOpen = true;
+  };
 
   while (i < size) {
     const char c = data[i];
+    if (c == '\0') {
+      // Binary data: the byte is dropped, the reading goes on.
+      if (nuls++ == 0) firstNulLine = line;
+      ++i;
+      continue;
+    }
     if (!inQuotes && c == '/' && i + 1 < size && data[i + 1] == '/') {
       while (i < size && !isBreak(i)) ++i;
-      while (isBreak(i)) ++i;
       // A comment after text ends that line; a comment line vanishes whole.
-      if (!atLineStart) out += "\r\n";
+      if (!atLineStart) endLine();
+      while (skipBreak(i)) {
+      }
       atLineStart = true;
       continue;
     }
     if (!inQuotes && c == '/' && i + 1 < size && data[i + 1] == '*') {
-      const void* end = nullptr;
-      for (size_t j = i + 2; j + 1 < size; ++j) {
-        if (data[j] == '*' && data[j + 1] == '/') {
-          end = data + j;
+      const size_t openedLine = line;
+      size_t j = i + 2;
+      bool closed = false;
+      while (j < size) {
+        if (data[j] == '*' && j + 1 < size && data[j + 1] == '/') {
+          closed = true;
           break;
         }
+        if (!skipBreak(j)) ++j;
       }
-      if (end == nullptr) break;  // an unterminated comment ends the file
-      i = static_cast<size_t>(static_cast<const char*>(end) - data) + 2;
+      if (!closed) {
+        // The rest of the file is comment, as it always was; now it is said.
+        Note(openedLine, "a comment opened with /* is never closed: the rest of the file is ignored");
+        break;
+      }
+      i = j + 2;
       continue;
     }
     if (c == '\r' || c == '\n') {
-      out += "\r\n";
-      while (isBreak(i)) ++i;
+      endLine();
+      while (skipBreak(i)) {
+      }
       atLineStart = true;
       continue;
     }
-    if (mbcs::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < size && !isBreak(i + 1)) {
+    if (mbcs::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < size && !isBreak(i + 1) && data[i + 1] != '\0') {
+      text();
       out.append(data + i, 2);
       i += 2;
       atLineStart = false;
       continue;
     }
     if (c == '"') inQuotes = !inQuotes;
-    if (c != ' ' && c != '\t') atLineStart = false;
+    if (c != ' ' && c != '\t') {
+      atLineStart = false;
+      text();
+    }
     out += c;
     ++i;
   }
+  // A last line without its break (the file ended inside a comment).
+  if (sourceLines != nullptr && sourceLines->size() < static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) + 1)
+    sourceLines->push_back(lineOpen ? openedAt : line);
+  if (nuls > 0)
+    Note(firstNulLine, std::to_string(nuls) + (nuls == 1 ? " NUL byte" : " NUL bytes") +
+                           " ignored: the file holds binary data");
   return ERROR_SUCCESS;
 }
 
-DWORD CProfile::ReadOneLine(const std::string& data, size_t& pos, std::string& line) {
+DWORD CProfile::ReadOneLine(const std::string& data, size_t& pos, std::string& line, size_t* fullLength) {
   if (pos >= data.size()) return ERROR_NO_MORE_ITEMS;
   size_t end = data.find('\n', pos);
   const size_t next = end == std::string::npos ? data.size() : end + 1;
   if (end == std::string::npos) end = data.size();
   if (end > pos && data[end - 1] == '\r') --end;
-  if (end - pos > kMaxLine) return ERROR_OUTOFMEMORY;
-  line.assign(data, pos, end - pos);
+  size_t length = end - pos;
+  if (fullLength != nullptr) *fullLength = length;
+  // A line over the limit is cut to it, as values are.
+  if (length > kMaxLine) length = mbcs::CutLength(data.data() + pos, length, kMaxLine);
+  line.assign(data, pos, length);
   pos = next;
   TrimBlanks(line);
   return ERROR_SUCCESS;
@@ -144,18 +263,31 @@ bool CProfile::IsSection(const std::string& line) {
   return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
-DWORD CProfile::Parsing(const std::string& data, CSectionList& list) {
+DWORD CProfile::Parsing(const std::string& data, CSectionList& list, const std::vector<size_t>* sourceLines) {
   SECTION_LIST* current = nullptr;  // lines before the first header are ignored
   size_t pos = 0;
+  size_t index = 0;
+  size_t fullLength = 0;
+  size_t orphanLine = 0;  // the first line before any header
+  bool anySection = false;
   std::string line;
-  // A line that is too long ends the reading; the lines before it are kept.
-  while (ReadOneLine(data, pos, line) == ERROR_SUCCESS) {
+  while (ReadOneLine(data, pos, line, &fullLength) == ERROR_SUCCESS) {
+    const size_t number =
+        sourceLines != nullptr && index < sourceLines->size() ? (*sourceLines)[index] : index + 1;
+    ++index;
+    if (fullLength > kMaxLine)
+      Note(number, "a line of " + std::to_string(fullLength) + " characters was cut to " + std::to_string(kMaxLine));
     if (IsSection(line)) {
+      if (!anySection && orphanLine != 0) Note(orphanLine, "text before the first section header is ignored");
       current = list.AddSection(line.c_str());
+      anySection = true;
     } else if (current != nullptr && !line.empty()) {
       list.AddLine(current, line.c_str(), false, nullptr);
+    } else if (!line.empty() && orphanLine == 0) {
+      orphanLine = number;
     }
   }
+  if (!anySection && orphanLine != 0) Note(0, "has no section header: nothing in it is used");
   return ERROR_SUCCESS;
 }
 
@@ -187,9 +319,12 @@ DWORD CProfile::GetStringValue(const char* token, char* buffer, DWORD size) cons
   return ERROR_SUCCESS;
 }
 
-DWORD CProfile::ExpandTokens(std::string& text, bool escapes) const {
+DWORD CProfile::ExpandTokens(std::string& text, bool escapes, size_t limit) const {
   DWORD result = ERROR_SUCCESS;
   int expansions = 0;
+  // Turning escapes into characters halves the text at the most: past this
+  // length the result can no longer fit, so expanding further is wasted.
+  const size_t hopeless = std::min(kMaxExpandedText, escapes ? 2 * limit : limit);
   size_t open = text.find('%');
   while (open != std::string::npos) {
     const size_t close = text.find('%', open + 1);
@@ -199,7 +334,7 @@ DWORD CProfile::ExpandTokens(std::string& text, bool escapes) const {
     if (expansions < kMaxExpansions && FindStringValue(token, value)) {
       ++expansions;
       ReplaceAll(text, token, value);
-      if (text.size() > kMaxExpandedText) return ERROR_OUTOFMEMORY;
+      if (text.size() >= hopeless) return ERROR_OUTOFMEMORY;
       result = ERROR_SUCCESS;  // the value may hold tokens: look again here
     } else {
       result = ERROR_INVALID_DATA;
@@ -228,7 +363,12 @@ DWORD CProfile::ExpandTokens(std::string& text, bool escapes) const {
 DWORD CProfile::ConvertDefinedString(char* buffer, DWORD size, bool escapes) const {
   if (buffer == nullptr || size == 0 || *buffer == '\0') return ERROR_INVALID_PARAMETER;
   std::string text(buffer, mbcs::CutLength(buffer, std::strlen(buffer), size - 1));
-  const DWORD result = ExpandTokens(text, escapes);
+  DWORD result = ERROR_OUTOFMEMORY;
+  try {
+    result = ExpandTokens(text, escapes, size);
+  } catch (const std::bad_alloc&) {
+    return ERROR_OUTOFMEMORY;
+  }
   if (result == ERROR_OUTOFMEMORY || text.size() >= size) return ERROR_OUTOFMEMORY;
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return result;
@@ -247,10 +387,10 @@ DWORD CProfile::GetSectionName(char* buffer, DWORD size, bool asList) const {
 
   DWORD pos = 0;
   for (; section != nullptr; section = section->next) {
-    const DWORD length = static_cast<DWORD>(std::strlen(section->name));
+    const DWORD length = static_cast<DWORD>(section->name.size());
     // As a list the names end in a double NUL; as text the last byte is NUL.
     if (pos + length + 1 >= size + (asList ? 0 : 1)) return ERROR_OUTOFMEMORY;
-    std::memcpy(buffer + pos, section->name, length);
+    std::memcpy(buffer + pos, section->name.data(), length);
     pos += length + 1;
   }
   return ERROR_SUCCESS;
@@ -265,13 +405,13 @@ DWORD CProfile::GetAllKey(const char* section, char* buffer, DWORD size, bool va
   DWORD pos = 0;
   std::vector<char> work(kEntryWorkArea);
   for (const LINE_LIST* line = holder->lines; line != nullptr; line = line->next) {
-    if (line->value[0] != '\0') {
-      std::snprintf(work.data(), work.size(), "%s = %s", line->key, line->value);
+    if (!line->value.empty()) {
+      std::snprintf(work.data(), work.size(), "%s = %s", line->key.c_str(), line->value.c_str());
       ConvertDefinedString(work.data(), static_cast<DWORD>(work.size()), true);
     } else if (valuesOnly) {
       continue;
     } else {
-      mbcs::CopyCut(work.data(), work.size(), line->key, std::strlen(line->key));
+      mbcs::CopyCut(work.data(), work.size(), line->key);
     }
     const DWORD length = static_cast<DWORD>(std::strlen(work.data()));
     if (length >= size - pos) return ERROR_OUTOFMEMORY;
@@ -285,7 +425,7 @@ DWORD CProfile::GetString(const char* section, const char* key, char* buffer, DW
   if (section == nullptr || key == nullptr || buffer == nullptr || size == 0) return ERROR_INVALID_PARAMETER;
   const LINE_LIST* line = m_primary.FindKey(section, key, 0);
   if (line == nullptr) return ERROR_INVALID_DATA;
-  mbcs::CopyCut(buffer, size, line->value, std::strlen(line->value));
+  mbcs::CopyCut(buffer, size, line->value);
   // An expansion that does not fit leaves the plain value: still a success.
   ConvertDefinedString(buffer, size, escapes);
   return ERROR_SUCCESS;
@@ -295,7 +435,7 @@ DWORD CProfile::GetDword(const char* section, const char* key, DWORD* value) con
   if (section == nullptr || key == nullptr || value == nullptr) return ERROR_INVALID_PARAMETER;
   const LINE_LIST* line = m_primary.FindKey(section, key, 0);
   if (line == nullptr) return ERROR_INVALID_DATA;
-  *value = StringToDword(line->value);
+  *value = StringToDword(line->value.c_str());
   return ERROR_SUCCESS;
 }
 

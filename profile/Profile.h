@@ -13,9 +13,23 @@
 #include "profile/WinTypes.h"
 
 #include <string>
+#include <vector>
+
+// Something reading a file had to do that its author should hear of: text
+// cut or skipped, an encoding converted, a file that could not be read.
+// The profile only collects these; the program logs them.
+struct PROFILE_FINDING {
+  std::string file;
+  size_t line = 0;   // 1-based line of the file, 0 for the file as a whole
+  DWORD error = 0;   // the system's code when the file could not be read
+  std::string what;
+};
 
 class CProfile {
  public:
+  // No script is anywhere near this; a larger file is refused with 14.
+  static constexpr size_t kMaxFileSize = 64 * 1024 * 1024;
+
   CProfile() = default;
   explicit CProfile(const char* file, const char* stringFile = nullptr);
   virtual ~CProfile() = default;
@@ -32,6 +46,8 @@ class CProfile {
   bool IsStringsLoaded() const { return m_stringsLoaded; }
   // Why the primary file did not load (0 when it did).
   DWORD GetLoadError() const { return m_loadError; }
+  // What the last Create or Reload found in the files it read, in order.
+  const std::vector<PROFILE_FINDING>& Findings() const { return m_findings; }
   // Full path of the primary file: the target of every write.
   const std::string& GetPath() const { return m_path; }
   const CSectionList& Primary() const { return m_primary; }
@@ -72,13 +88,23 @@ class CProfile {
   // Reads a file whole and parses it into list; 87 for an empty path, else
   // the system's error of opening or reading, or the result of parsing.
   DWORD LoadFile(const char* path, CSectionList& list);
-  // Parses file text already in memory (the text after the file is read).
+  // Parses file text already in memory (the text after the file is read):
+  // a UTF-8 byte-order mark is skipped, UTF-16 text is read in the system's
+  // code page. 14 when memory runs out (the list is then empty).
   DWORD LoadText(const char* data, size_t size, CSectionList& list);
-  // Removes comments and turns every run of line breaks into one CR LF.
-  static DWORD ProcessData(const char* data, size_t size, std::string& out);
-  // The next line at pos, trimmed; 259 at the end, 14 for a line over 4095.
-  static DWORD ReadOneLine(const std::string& data, size_t& pos, std::string& line);
-  static DWORD Parsing(const std::string& data, CSectionList& list);
+  // Removes comments and NUL bytes and turns every run of line breaks into
+  // one CR LF. sourceLines, when given, receives the file's line number of
+  // each line of out.
+  DWORD ProcessData(const char* data, size_t size, std::string& out, std::vector<size_t>* sourceLines = nullptr);
+  // The next line at pos, trimmed; 259 at the end. A line over 4095 bytes
+  // is cut to that (*fullLength tells how long it was).
+  static DWORD ReadOneLine(const std::string& data, size_t& pos, std::string& line, size_t* fullLength = nullptr);
+  DWORD Parsing(const std::string& data, CSectionList& list, const std::vector<size_t>* sourceLines = nullptr);
+  // UTF-16 text (little-endian) in the system's ANSI code page; lossy is set
+  // when a character has no form there. Platform part.
+  static bool WideToAnsi(const char16_t* text, size_t count, std::string& out, bool& lossy);
+  // Records a finding of the file being read.
+  void Note(size_t line, const std::string& what, DWORD error = 0);
   static bool IsSection(const std::string& line);
   static DWORD StringToDword(const char* text);
   // Value of a string token of section STRINGS, string file first.
@@ -90,7 +116,9 @@ class CProfile {
 
  private:
   bool FindStringValue(const std::string& token, std::string& value) const;
-  DWORD ExpandTokens(std::string& text, bool escapes) const;
+  // Expands tokens while the text can still fit limit bytes (after the
+  // escapes are turned into characters); 14 once it cannot.
+  DWORD ExpandTokens(std::string& text, bool escapes, size_t limit) const;
   DWORD ReadParts(const char* section, const char* key, long* parts, int count, int* found) const;
   void Clear();
   // Platform parts: the full form of a path, and the section writer.
@@ -102,6 +130,8 @@ class CProfile {
   bool m_loaded = false;
   bool m_stringsLoaded = false;
   DWORD m_loadError = ERROR_SUCCESS;
+  std::vector<PROFILE_FINDING> m_findings;
+  std::string m_reading;  // the file whose findings are being recorded
   std::string m_path;
   std::string m_stringPath;
 };

@@ -12,9 +12,32 @@ DWORD CProfile::LoadFile(const char* path, CSectionList& list) {
   std::string data;
   char chunk[4096];
   size_t read = 0;
-  while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0) data.append(chunk, read);
+  while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    if (data.size() + read > kMaxFileSize) {
+      std::fclose(file);
+      Note(0, "is larger than 64 MB: not read", ERROR_OUTOFMEMORY);
+      return ERROR_OUTOFMEMORY;
+    }
+    data.append(chunk, read);
+  }
   std::fclose(file);
   return LoadText(data.data(), data.size(), list);
+}
+
+bool CProfile::WideToAnsi(const char16_t* text, size_t count, std::string& out, bool& lossy) {
+  // The host's code page is Latin-1: what lies beyond it becomes '?'.
+  out.clear();
+  lossy = false;
+  for (size_t i = 0; i < count; ++i) {
+    if (text[i] < 0x100) {
+      out += static_cast<char>(text[i]);
+    } else {
+      out += '?';
+      lossy = true;
+      if (text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < count) ++i;  // one character, two units
+    }
+  }
+  return true;
 }
 
 std::string CProfile::FullPath(const char* path) { return path; }

@@ -4,6 +4,8 @@
 
 #include "app/Win32Holders.h"
 
+#include <climits>
+#include <exception>
 #include <string>
 
 DWORD CProfile::LoadFile(const char* path, CSectionList& list) {
@@ -18,9 +20,19 @@ DWORD CProfile::LoadFile(const char* path, CSectionList& list) {
     const DWORD error = GetLastError();
     if (error != NO_ERROR) return error;
   }
-  if (high != 0) return ERROR_OUTOFMEMORY;  // no script file is that large
+  if (high != 0 || size > kMaxFileSize) {
+    // No script is anywhere near this: refused before any memory is asked for.
+    Note(0, "is larger than 64 MB: not read", ERROR_OUTOFMEMORY);
+    return ERROR_OUTOFMEMORY;
+  }
 
-  std::string data(size, '\0');
+  std::string data;
+  try {
+    data.assign(size, '\0');
+  } catch (const std::exception&) {
+    Note(0, "is too large for the memory there is", ERROR_OUTOFMEMORY);
+    return ERROR_OUTOFMEMORY;
+  }
   DWORD done = 0;
   while (done < size) {
     DWORD read = 0;
@@ -30,6 +42,24 @@ DWORD CProfile::LoadFile(const char* path, CSectionList& list) {
   }
   data.resize(done);
   return LoadText(data.data(), data.size(), list);
+}
+
+bool CProfile::WideToAnsi(const char16_t* text, size_t count, std::string& out, bool& lossy) {
+  out.clear();
+  lossy = false;
+  if (count == 0) return true;
+  if (count > static_cast<size_t>(INT_MAX / 2)) return false;
+  const auto* wide = reinterpret_cast<const wchar_t*>(text);
+  const int length = static_cast<int>(count);
+  const int needed = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return false;
+  out.resize(static_cast<size_t>(needed));
+  BOOL defaulted = FALSE;
+  const int written = WideCharToMultiByte(CP_ACP, 0, wide, length, &out[0], needed, nullptr, &defaulted);
+  if (written <= 0) return false;
+  out.resize(static_cast<size_t>(written));
+  lossy = defaulted != FALSE;
+  return true;
 }
 
 std::string CProfile::FullPath(const char* path) {

@@ -446,10 +446,10 @@ DWORD CRegistry::LoadFromFile(const char* filePath) {
       note(static_cast<DWORD>(created));
       continue;
     }
-    DWORD listed = profile.GetAllKey(section->name, entries.data(), static_cast<DWORD>(entries.size()), false);
+    DWORD listed = profile.GetAllKey(section->name.c_str(), entries.data(), static_cast<DWORD>(entries.size()), false);
     while (listed == ERROR_OUTOFMEMORY && entries.size() < 16 * 1024 * 1024) {
       entries.resize(entries.size() * 4);
-      listed = profile.GetAllKey(section->name, entries.data(), static_cast<DWORD>(entries.size()), false);
+      listed = profile.GetAllKey(section->name.c_str(), entries.data(), static_cast<DWORD>(entries.size()), false);
     }
     if (listed != ERROR_SUCCESS) {
       note(listed);

@@ -3,6 +3,7 @@
 #include "profile/Mbcs.h"
 #include "profile/TextUtil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -18,18 +19,56 @@ std::string SectionName(const char* name) {
   return text;
 }
 
-LINE_LIST* NthLine(const SECTION_LIST* section, const char* key, int n) {
-  if (section == nullptr || n < 0) return nullptr;
-  for (LINE_LIST* line = section->lines; line != nullptr; line = line->next) {
-    if (key != nullptr && !mbcs::EqualNoCase(line->key, key)) continue;
-    if (n-- == 0) return line;
-  }
-  return nullptr;
+// The index form of a name or key: equal for texts that compare equal
+// without regard to case.
+std::string Folded(const std::string& text) {
+  std::string folded(text);
+  mbcs::MakeUpper(folded);
+  return folded;
+}
+
+// text cut to max bytes without splitting a double-byte character.
+std::string Cut(const std::string& text, size_t max) {
+  return text.substr(0, mbcs::CutLength(text.data(), text.size(), max));
 }
 
 }  // namespace
 
 CSectionList::~CSectionList() { ClearAll(); }
+
+LINE_LIST* CSectionList::NthLine(const SECTION_LIST* section, const char* key, int n) {
+  if (section == nullptr || n < 0) return nullptr;
+  if (key == nullptr) {
+    for (LINE_LIST* line = section->lines; line != nullptr; line = line->next) {
+      if (n-- == 0) return line;
+    }
+    return nullptr;
+  }
+  const auto found = section->keys.find(Folded(key));
+  if (found == section->keys.end() || static_cast<size_t>(n) >= found->second.size()) return nullptr;
+  return found->second[static_cast<size_t>(n)];
+}
+
+void CSectionList::IndexKeyAgain(SECTION_LIST* section, const std::string& folded) {
+  // After a line went in between others: the key's lines in list order.
+  std::vector<LINE_LIST*>& lines = section->keys[folded];
+  lines.clear();
+  for (LINE_LIST* line = section->lines; line != nullptr; line = line->next) {
+    if (Folded(line->key) == folded) lines.push_back(line);
+  }
+  if (lines.empty()) section->keys.erase(folded);
+}
+
+void CSectionList::IndexNameAgain(const std::string& folded) {
+  // The first remaining section of that name, if a cut name was repeated.
+  m_index.erase(folded);
+  for (SECTION_LIST* section = m_head; section != nullptr; section = section->next) {
+    if (Folded(section->name) == folded) {
+      m_index.emplace(folded, section);
+      return;
+    }
+  }
+}
 
 SECTION_LIST* CSectionList::AddSection(const char* name, const char* afterName) {
   if (name == nullptr) return nullptr;
@@ -39,21 +78,28 @@ SECTION_LIST* CSectionList::AddSection(const char* name, const char* afterName) 
 
   auto* section = new (std::nothrow) SECTION_LIST();
   if (section == nullptr) return nullptr;
-  mbcs::CopyCut(section->name, sizeof section->name, trimmed);
+  try {
+    section->name = Cut(trimmed, kMaxName);
+    // A name longer than the field may repeat once cut: the first one stays found.
+    m_index.emplace(Folded(section->name), section);
+  } catch (const std::bad_alloc&) {
+    delete section;
+    return nullptr;
+  }
 
   SECTION_LIST* after = (afterName != nullptr && *afterName != '\0') ? FindSection(afterName) : nullptr;
-  if (after == nullptr) {
-    after = m_head;
-    while (after != nullptr && after->next != nullptr) after = after->next;
-  }
+  if (after == nullptr) after = m_tail;
   if (after == nullptr) {
     m_head = section;
+    m_tail = section;
   } else {
     section->prev = after;
     section->next = after->next;
     if (after->next != nullptr) after->next->prev = section;
+    else m_tail = section;
     after->next = section;
   }
+  ++m_count;
   return section;
 }
 
@@ -77,7 +123,7 @@ LINE_LIST* CSectionList::AddLine(SECTION_LIST* section, const char* text, bool r
 
   if (replace) {
     if (LINE_LIST* existing = NthLine(section, key.c_str(), 0)) {
-      mbcs::CopyCut(existing->value, sizeof existing->value, value);
+      existing->value = Cut(value, kMaxValue);
       return existing;
     }
   }
@@ -85,14 +131,12 @@ LINE_LIST* CSectionList::AddLine(SECTION_LIST* section, const char* text, bool r
   auto* line = new (std::nothrow) LINE_LIST();
   if (line == nullptr) return nullptr;
   line->section = section;
-  mbcs::CopyCut(line->key, sizeof line->key, key);
-  mbcs::CopyCut(line->value, sizeof line->value, value);
+  line->key = Cut(key, kMaxName);
+  line->value = Cut(value, kMaxValue);
 
   LINE_LIST* after = (afterKey != nullptr && *afterKey != '\0') ? NthLine(section, afterKey, 0) : nullptr;
-  if (after == nullptr) {
-    after = section->lines;
-    while (after != nullptr && after->next != nullptr) after = after->next;
-  }
+  const bool atEnd = after == nullptr || after == section->last;
+  if (after == nullptr) after = section->last;
   if (after == nullptr) {
     section->lines = line;
   } else {
@@ -101,16 +145,28 @@ LINE_LIST* CSectionList::AddLine(SECTION_LIST* section, const char* text, bool r
     if (after->next != nullptr) after->next->prev = line;
     after->next = line;
   }
+  if (line->next == nullptr) section->last = line;
+
+  const std::string folded = Folded(line->key);
+  try {
+    if (atEnd) section->keys[folded].push_back(line);
+    else IndexKeyAgain(section, folded);
+  } catch (const std::bad_alloc&) {
+    // Not indexed, not kept: unlink it again.
+    if (line->prev != nullptr) line->prev->next = line->next;
+    else section->lines = line->next;
+    if (line->next != nullptr) line->next->prev = line->prev;
+    else section->last = line->prev;
+    delete line;
+    return nullptr;
+  }
   return line;
 }
 
 SECTION_LIST* CSectionList::FindSection(const char* name) const {
   if (name == nullptr) return m_head;
-  const std::string trimmed = SectionName(name);
-  for (SECTION_LIST* section = m_head; section != nullptr; section = section->next) {
-    if (mbcs::EqualNoCase(section->name, trimmed.c_str())) return section;
-  }
-  return nullptr;
+  const auto found = m_index.find(Folded(SectionName(name)));
+  return found != m_index.end() ? found->second : nullptr;
 }
 
 LINE_LIST* CSectionList::FindKey(const char* section, const char* key, int n) const {
@@ -126,7 +182,7 @@ LINE_LIST* CSectionList::FindKey(const char* section, int n) const {
 bool CSectionList::GetValue(const char* section, const char* key, char* buffer, DWORD size, int n) const {
   const LINE_LIST* line = FindKey(section, key, n);
   if (line == nullptr || buffer == nullptr || size == 0) return false;
-  mbcs::CopyCut(buffer, size, line->value, std::strlen(line->value));
+  mbcs::CopyCut(buffer, size, line->value);
   return true;
 }
 
@@ -136,7 +192,7 @@ bool CSectionList::SetValue(const char* section, const char* key, const char* va
   SECTION_LIST* holder = AddSection(section);
   if (holder == nullptr) return false;
   if (LINE_LIST* line = NthLine(holder, key, n)) {
-    mbcs::CopyCut(line->value, sizeof line->value, value, std::strlen(value));
+    line->value = Cut(value, kMaxValue);
     return true;
   }
   const std::string text = *value != '\0' ? std::string(key) + " = " + value : std::string(key);
@@ -151,16 +207,28 @@ bool CSectionList::DeleteSection(const char* name) {
   if (section->prev != nullptr) section->prev->next = section->next;
   else m_head = section->next;
   if (section->next != nullptr) section->next->prev = section->prev;
+  else m_tail = section->prev;
+  const std::string folded = Folded(section->name);
   delete section;
+  --m_count;
+  IndexNameAgain(folded);
   return true;
 }
 
 bool CSectionList::DeleteLine(const char* section, const char* key) {
   LINE_LIST* line = FindKey(section, key, 0);
   if (line == nullptr) return false;
+  SECTION_LIST* holder = line->section;
   if (line->prev != nullptr) line->prev->next = line->next;
-  else line->section->lines = line->next;
+  else holder->lines = line->next;
   if (line->next != nullptr) line->next->prev = line->prev;
+  else holder->last = line->prev;
+  const auto indexed = holder->keys.find(Folded(line->key));
+  if (indexed != holder->keys.end()) {
+    std::vector<LINE_LIST*>& lines = indexed->second;
+    lines.erase(std::find(lines.begin(), lines.end(), line));
+    if (lines.empty()) holder->keys.erase(indexed);
+  }
   delete line;
   return true;
 }
@@ -185,12 +253,12 @@ DWORD CSectionList::GetAllKey(const char* section, char* buffer, DWORD* size, DW
   DWORD result = ERROR_SUCCESS;
   DWORD total = 0;
   for (const LINE_LIST* line = holder->lines; line != nullptr; line = line->next) {
-    const DWORD length = static_cast<DWORD>(std::strlen(line->key));
+    const DWORD length = static_cast<DWORD>(line->key.size());
     const DWORD offset = total;
     total += length + 1;
     if (result != ERROR_SUCCESS) continue;  // keep counting what is needed
     if (total < capacity) {
-      std::memcpy(buffer + offset, line->key, length + 1);
+      std::memcpy(buffer + offset, line->key.c_str(), length + 1);
       ++*count;
     } else {
       std::memset(buffer, 0, capacity);
@@ -209,7 +277,7 @@ std::string CSectionList::FormatSection(const SECTION_LIST* section) {
   text += "]\r\n";
   for (const LINE_LIST* line = section->lines; line != nullptr; line = line->next) {
     text += line->key;
-    if (line->value[0] != '\0') {
+    if (!line->value.empty()) {
       text += " = ";
       text += line->value;
     }
@@ -227,6 +295,8 @@ void CSectionList::FreeLines(SECTION_LIST* section) {
     line = next;
   }
   section->lines = nullptr;
+  section->last = nullptr;
+  section->keys.clear();
 }
 
 void CSectionList::ClearAll() {
@@ -238,4 +308,7 @@ void CSectionList::ClearAll() {
     section = next;
   }
   m_head = nullptr;
+  m_tail = nullptr;
+  m_count = 0;
+  m_index.clear();
 }

@@ -1,33 +1,44 @@
 // CSectionList: one parsed INI-like file in memory.
 //
 // Sections form a doubly linked list, and each section a doubly linked list
-// of its lines. Names and keys compare without regard to case. Keys and
-// section names hold at most 255 characters, values 4095; longer text is cut.
+// of its lines, in file order. Names and keys compare without regard to
+// case. Keys and section names hold at most 255 characters, values 4095;
+// longer text is cut. Beside the lists, an index by name finds a section,
+// and the n-th line of a key within it, without walking the lists, so that
+// reading and looking up stay fast in files of any size.
 #pragma once
 
 #include "profile/WinTypes.h"
 
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 struct LINE_LIST;
 
 struct SECTION_LIST {
-  SECTION_LIST* prev;  // null for the first section
-  SECTION_LIST* next;  // null for the last section
-  LINE_LIST* lines;    // first line, null when the section is empty
-  char name[256];      // without brackets
+  SECTION_LIST* prev = nullptr;  // null for the first section
+  SECTION_LIST* next = nullptr;  // null for the last section
+  LINE_LIST* lines = nullptr;    // first line, null when the section is empty
+  std::string name;              // without brackets, at most 255 bytes
+  LINE_LIST* last = nullptr;     // last line, where the next one is appended
+  // The lines of each key (upper-cased) in list order.
+  std::unordered_map<std::string, std::vector<LINE_LIST*>> keys;
 };
 
 struct LINE_LIST {
-  SECTION_LIST* section;  // owning section
-  LINE_LIST* prev;        // null for the first line
-  LINE_LIST* next;        // null for the last line
-  char value[4096];       // text right of the first '=', empty without '='
-  char key[256];          // text left of the first '=', or the whole line
+  SECTION_LIST* section = nullptr;  // owning section
+  LINE_LIST* prev = nullptr;        // null for the first line
+  LINE_LIST* next = nullptr;        // null for the last line
+  std::string value;                // right of the first '=', empty without '='; at most 4095 bytes
+  std::string key;                  // left of the first '=', or the whole line; at most 255 bytes
 };
 
 class CSectionList {
  public:
+  static constexpr size_t kMaxName = 255;
+  static constexpr size_t kMaxValue = 4095;
+
   CSectionList() = default;
   virtual ~CSectionList();
   // The lists own their records; copies would free them twice.
@@ -87,9 +98,17 @@ class CSectionList {
   void Delete() { ClearAll(); }
 
   SECTION_LIST* Head() const { return m_head; }
+  size_t SectionCount() const { return m_count; }
 
  private:
   static void FreeLines(SECTION_LIST* section);
+  static LINE_LIST* NthLine(const SECTION_LIST* section, const char* key, int n);
+  static void IndexKeyAgain(SECTION_LIST* section, const std::string& folded);
+  void IndexNameAgain(const std::string& folded);
 
   SECTION_LIST* m_head = nullptr;
+  SECTION_LIST* m_tail = nullptr;
+  size_t m_count = 0;
+  // Sections by upper-cased name; the first of a name when a cut name repeats.
+  std::unordered_map<std::string, SECTION_LIST*> m_index;
 };

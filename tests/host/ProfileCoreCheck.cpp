@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
   Check(Value(comments, "S", "u") == "1", "unterminated comment");
 
   CoreProfile longLine(Write(dir, "long.ini", "[S]\na = 1\nb = " + std::string(5000, 'x') + "\nc = 3\n").c_str());
-  Check(Value(longLine, "S", "a") == "1" && Value(longLine, "S", "c") == "<missing>", "long line ends reading");
+  Check(Value(longLine, "S", "a") == "1" && Value(longLine, "S", "c") == "3", "long line is cut, reading goes on");
+  Check(longLine.Findings().size() == 1 && longLine.Findings()[0].line == 3, "long line is noted with its line");
 
   CoreProfile tokens(Write(dir, "tokens.ini", "[STRINGS]\n%A% = x%B%\n%B% = y\n%S% = %S%%S%\n[T]\nt = %A%-%C%\n").c_str());
   Check(Value(tokens, "T", "t") == "xy-%C%", "token chain");

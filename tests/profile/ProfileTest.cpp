@@ -120,13 +120,105 @@ TEST_F(ProfileTest, MissingFileLeavesProfileEmpty) {
   EXPECT_EQ(profile.SetValue("S", "k", "v"), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
-TEST_F(ProfileTest, OverlongLineEndsReadingThere) {
+TEST_F(ProfileTest, OverlongLineIsCutAndReadingGoesOn) {
   const std::string text = "[S]\r\nbefore = 1\r\nlong = " + std::string(5000, 'x') + "\r\nafter = 2\r\n";
   CProfile profile(Write(text).c_str());
   ASSERT_TRUE(profile.IsLoaded());
   EXPECT_EQ(Lookup(profile, "S", "before"), "1");
-  EXPECT_EQ(Lookup(profile, "S", "long"), "<13>");
-  EXPECT_EQ(Lookup(profile, "S", "after"), "<13>");
+  // The line is cut to 4095 characters, as values are: "long = " and the rest.
+  EXPECT_EQ(Lookup(profile, "S", "long"), std::string(4095 - 7, 'x'));
+  EXPECT_EQ(Lookup(profile, "S", "after"), "2");
+}
+
+// What a file holds, what one lookup then gives, and the one finding its
+// reading leaves (line 0: the file as a whole), or none.
+struct FindingCase {
+  const char* name;
+  std::string bytes;
+  const char* section;
+  const char* key;
+  const char* value;  // "<13>" when missing
+  size_t line;
+  const char* finding;  // the start of its text; null: no finding
+};
+
+std::string Utf16(const std::string& ascii, bool bigEndian, bool mark) {
+  std::string out = mark ? (bigEndian ? "\xFE\xFF" : "\xFF\xFE") : "";
+  for (char c : ascii) {
+    out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+  }
+  return out;
+}
+
+TEST_F(ProfileTest, DroppedOrConvertedTextIsNotedWithItsLine) {
+  const FindingCase cases[] = {
+      {"plain", "[S]\r\nk = v\r\n", "S", "k", "v", 0, nullptr},
+      {"long_line", "[S]\r\n\r\n// note\r\nlong = " + std::string(4100, 'x') + "\r\nk = v\r\n", "S", "k", "v", 4,
+       "a line of 4107 characters was cut to 4095"},
+      {"utf8_mark", "\xEF\xBB\xBF[S]\r\nk = v\r\n", "S", "k", "v", 1, "UTF-8 byte-order mark skipped"},
+      {"utf16_little", Utf16("[S]\r\nk = v\r\n", false, true), "S", "k", "v", 1, "UTF-16 text read"},
+      {"utf16_big", Utf16("[S]\r\nk = v\r\n", true, true), "S", "k", "v", 1, "UTF-16 text read"},
+      {"utf16_unmarked", Utf16("[S]\r\nk = v\r\n", false, false), "S", "k", "v", 1, "UTF-16 text read"},
+      {"open_comment", "[S]\r\nk = v\r\n\r\n/* never\r\nclosed = 1\r\n", "S", "closed", "<13>", 4,
+       "a comment opened with /* is never closed"},
+      {"comment_lines_count", "[S]\r\n/* two\r\nlines */ k = v\n\n\rx = /* open", "S", "k", "v", 6,
+       "a comment opened with /* is never closed"},
+      {"nul_bytes", std::string("[S]\r\nk = v\0\0\r\n", 12), "S", "k", "v", 2, "2 NUL bytes ignored"},
+      {"no_header", "k = v\r\nmore\r\n", "S", "k", "<13>", 0, "has no section header"},
+      {"text_before_header", "\r\nlost = 1\r\n[S]\r\nk = v\r\n", "S", "k", "v", 2,
+       "text before the first section header is ignored"},
+  };
+  for (const FindingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.bytes, (std::string(c.name) + ".ini").c_str());
+    CProfile profile(path.c_str());
+    ASSERT_TRUE(profile.IsLoaded());
+    EXPECT_EQ(Lookup(profile, c.section, c.key), c.value);
+    if (c.finding == nullptr) {
+      EXPECT_TRUE(profile.Findings().empty());
+      continue;
+    }
+    ASSERT_EQ(profile.Findings().size(), 1u);
+    const PROFILE_FINDING& finding = profile.Findings()[0];
+    EXPECT_EQ(finding.file, path);
+    EXPECT_EQ(finding.line, c.line);
+    EXPECT_EQ(finding.error, 0u);
+    EXPECT_EQ(finding.what.rfind(c.finding, 0), 0u) << finding.what;
+  }
+}
+
+TEST_F(ProfileTest, FilesThatCannotBeReadAreNotedWithTheirError) {
+  // Larger than any script: refused before anything is read.
+  const std::string huge = dir.File("huge.dat");
+  {
+    HANDLE file = CreateFileA(huge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = CProfile::kMaxFileSize + 1;
+    EXPECT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+    EXPECT_TRUE(SetEndOfFile(file));
+    CloseHandle(file);
+  }
+  CProfile tooLarge(huge.c_str());
+  EXPECT_FALSE(tooLarge.IsLoaded());
+  EXPECT_EQ(tooLarge.GetLoadError(), static_cast<DWORD>(ERROR_OUTOFMEMORY));
+  ASSERT_EQ(tooLarge.Findings().size(), 1u);
+  EXPECT_EQ(tooLarge.Findings()[0].file, huge);
+  EXPECT_EQ(tooLarge.Findings()[0].error, static_cast<DWORD>(ERROR_OUTOFMEMORY));
+  EXPECT_NE(tooLarge.Findings()[0].what.find("64 MB"), std::string::npos);
+
+  // A missing string file beside a good profile: the profile loads, the
+  // string file is noted.
+  const std::string absent = dir.File("absent.str");
+  CProfile withStrings(Write("[S]\r\nk = %T%\r\n").c_str(), absent.c_str());
+  EXPECT_TRUE(withStrings.IsLoaded());
+  EXPECT_FALSE(withStrings.IsStringsLoaded());
+  ASSERT_EQ(withStrings.Findings().size(), 1u);
+  EXPECT_EQ(withStrings.Findings()[0].file, absent);
+  EXPECT_EQ(withStrings.Findings()[0].error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  // Reloading starts the findings afresh.
+  withStrings.Reload(nullptr, "");
+  EXPECT_TRUE(withStrings.Findings().empty());
 }
 
 TEST_F(ProfileTest, LongestLineIsKeptAndFieldsAreCut) {

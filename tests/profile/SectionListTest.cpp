@@ -60,13 +60,13 @@ TEST(SectionListTest, LinesSplitReplaceAndInsertAfterKey) {
   list.AddLine("S", "two = 2", false, "one");
   LINE_LIST* replaced = list.AddLine("S", "one = uno", true);
   ASSERT_NE(replaced, nullptr);
-  EXPECT_STREQ(replaced->value, "uno");
+  EXPECT_EQ(replaced->value, "uno");
   list.AddLine("S", "one = again");  // without replace: a second line
   EXPECT_EQ(list.AddLine("S", ""), nullptr);
   EXPECT_EQ(list.AddLine("Missing", "k = v"), nullptr);
 
   EXPECT_EQ(Keys(list, "S"), (std::vector<std::string>{"one", "two", "three", "one"}));
-  EXPECT_STREQ(list.FindKey("S", "ONE", 1)->value, "again");
+  EXPECT_EQ(list.FindKey("S", "ONE", 1)->value, "again");
   EXPECT_EQ(list.FindKey("S", "one", 2), nullptr);
   EXPECT_EQ(list.FindKey("S", -1), nullptr);
   ExpectConsistent(list);
@@ -77,17 +77,17 @@ TEST(SectionListTest, OverlongTextIsCutToTheFields) {
   const std::string name(400, 'n');
   SECTION_LIST* section = list.AddSection(name.c_str());
   ASSERT_NE(section, nullptr);
-  EXPECT_EQ(std::strlen(section->name), 255u);
+  EXPECT_EQ(section->name.size(), 255u);
 
   const std::string text = std::string(300, 'k') + "=" + std::string(5000, 'v');
   LINE_LIST* line = list.AddLine(section, text.c_str());
   ASSERT_NE(line, nullptr);
-  EXPECT_EQ(std::strlen(line->key), 255u);
-  EXPECT_EQ(std::strlen(line->value), 4095u);
+  EXPECT_EQ(line->key.size(), 255u);
+  EXPECT_EQ(line->value.size(), 4095u);
 
   char small[4];
   std::memset(small, '#', sizeof small);
-  ASSERT_TRUE(list.GetValue(section->name, line->key, small, 3));
+  ASSERT_TRUE(list.GetValue(section->name.c_str(), line->key.c_str(), small, 3));
   EXPECT_STREQ(small, "vv");
   EXPECT_EQ(small[3], '#');
 }
@@ -103,7 +103,7 @@ TEST(SectionListTest, SetValueCreatesOverwritesAndAppends) {
   EXPECT_STREQ(value, "2");
   ASSERT_TRUE(list.GetValue("New", "k", value, sizeof value, 1));
   EXPECT_STREQ(value, "second");
-  EXPECT_STREQ(list.FindKey("New", "flag")->value, "");
+  EXPECT_EQ(list.FindKey("New", "flag")->value, "");
 }
 
 TEST(SectionListTest, DeletionUnlinksAndFrees) {
