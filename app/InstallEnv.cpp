@@ -324,7 +324,7 @@ void CInstallEnv::ReadDestinationAndPort() {
   TrimTrailingBackslash(destination);
   m_destination = destination;
   m_installDirectory = m_destination + "\\Install";
-  CreateDirectoryChain(m_destination.c_str(), m_installingHistoryKey.c_str());
+  CreateDestination();
 
   m_port = DefaultPort();
   ComputeOsDefine();
@@ -448,7 +448,13 @@ void CInstallEnv::SetDestination(const char* directory) {
   m_destination = target;
   m_installDirectory = m_destination + "\\Install";
   CRegistry::SetValue(m_installingKey.c_str(), "Dest_Dir", m_destination.c_str(), HKEY_LOCAL_MACHINE);
-  CreateDirectoryChain(m_destination.c_str(), m_installingHistoryKey.c_str());
+  CreateDestination();
+}
+
+void CInstallEnv::CreateDestination() {
+  if (CreateDirectoryChain(m_destination.c_str(), m_installingHistoryKey.c_str())) return;
+  const DWORD error = GetLastError();
+  m_log.WriteError(error, "Create destination directory fail : %s", m_destination.c_str());
 }
 
 void CInstallEnv::SetPort(const char* port) {
@@ -504,7 +510,17 @@ std::vector<std::string> CInstallEnv::SectionVariants(const char* name) const {
                                   m_options.usbOnly);
 }
 
-void CInstallEnv::ReportError(DWORD code, const char* text) const { m_log.WriteError(code, "%s", text); }
+void CInstallEnv::ReportFinding(const PROFILE_FINDING& finding) const {
+  const std::string said = finding.file + "|" + std::to_string(finding.line) + "|" + finding.what;
+  if (!m_reportedFindings.insert(said).second) return;
+  if (finding.error != ERROR_SUCCESS)
+    m_log.WriteError(finding.error, "Script file [%s] %s", finding.file.c_str(), finding.what.c_str());
+  else if (finding.line == 0)
+    m_log.Write("Script file [%s] %s", finding.file.c_str(), finding.what.c_str());
+  else
+    m_log.Write("Script file [%s] line %u : %s", finding.file.c_str(), static_cast<unsigned>(finding.line),
+                finding.what.c_str());
+}
 
 void CInstallEnv::WriteEnvironmentLog() const {
   m_log.Write(" m_cstrDataFile file name is [%s]\n", m_dataFile.c_str());

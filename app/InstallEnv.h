@@ -13,6 +13,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,8 @@ class CInstallEnv : public CScriptContext {
   std::string ExpandDefinedStrings(const std::string& text, WORD lcid = 0, const char* abbreviation = nullptr,
                                    const char* directory = nullptr) const override;
   std::vector<std::string> SectionVariants(const char* name) const override;
-  void ReportError(DWORD code, const char* text) const override;
+  // Logged once per run: the string file is read beside every script.
+  void ReportFinding(const PROFILE_FINDING& finding) const override;
 
   // A path of the scripts made absolute against the source directory; with
   // mustExist a missing file is logged and gives "".
@@ -144,6 +146,8 @@ class CInstallEnv : public CScriptContext {
   void MakeRegistryKeys();
   void ReadDirectories();
   void ReadDestinationAndPort();
+  // Makes the destination and records what it made; a failure is logged.
+  void CreateDestination();
   void ComputeOsDefine();
   std::string ConfigFileName() const;
   void WriteEnvironmentLog() const;
@@ -151,6 +155,7 @@ class CInstallEnv : public CScriptContext {
   bool ReadOption(const std::string& section, const char* key, bool* flag, bool offWhenAbsent);
 
   CLog& m_log;
+  mutable std::set<std::string> m_reportedFindings;  // file, line and text of each logged finding
   std::string m_programFile;
   InstallOptions m_options;
   OsIdentity m_os;

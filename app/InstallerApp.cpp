@@ -41,7 +41,15 @@ CInstallerApp::~CInstallerApp() {
 std::string CInstallerApp::InstanceName() const { return m_env.ProgramName() + " Installer Program"; }
 
 bool CInstallerApp::InitInstance() {
-  const bool started = StartUp();
+  bool started = false;
+  // Nothing the library throws may end the program without a word.
+  try {
+    started = StartUp();
+  } catch (const std::exception& error) {
+    m_log.Write("Start-up failed : %s", error.what());
+  } catch (...) {
+    m_log.Write("Start-up failed : unexpected error");
+  }
   if (!started) SetExitCode(kExitFailure);
   return started;
 }

@@ -16,16 +16,23 @@ bool CScriptProfile::Create(const char* file, const char* stringFile, const char
   m_messagesLoaded = false;
   if (!IsEmpty(file)) {
     m_profile.Create(file, IsEmpty(stringFile) ? nullptr : stringFile);
+    Report(m_profile);
     m_file = file;
     m_stringFile = IsEmpty(stringFile) ? "" : stringFile;
     m_loaded = true;
   }
   if (!IsEmpty(messagesFile)) {
     m_messages.Create(messagesFile, IsEmpty(stringFile) ? nullptr : stringFile);
+    Report(m_messages);
     m_messagesFile = messagesFile;
     m_messagesLoaded = true;
   }
   return m_loaded;
+}
+
+void CScriptProfile::Report(const CProfile& profile) const {
+  if (m_context == nullptr) return;
+  for (const PROFILE_FINDING& finding : profile.Findings()) m_context->ReportFinding(finding);
 }
 
 std::string CScriptProfile::ExpandMessageTokens(const std::string& text) const {
@@ -148,7 +155,7 @@ bool CScriptProfile::Reload(const char* file) {
   m_file = file;
   m_profile.Reload(file, m_stringFile.empty() ? nullptr : m_stringFile.c_str());
   m_loaded = true;
-  if (!m_profile.IsLoaded() && m_context != nullptr) m_context->ReportError(m_profile.GetLoadError(), file);
+  Report(m_profile);
   return m_profile.IsLoaded();
 }
 
@@ -157,6 +164,6 @@ bool CScriptProfile::ReloadMessages(const char* file) {
   m_messagesFile = file;
   m_messages.Reload(file, m_stringFile.empty() ? nullptr : m_stringFile.c_str());
   m_messagesLoaded = true;
-  if (!m_messages.IsLoaded() && m_context != nullptr) m_context->ReportError(m_messages.GetLoadError(), file);
+  Report(m_messages);
   return m_messages.IsLoaded();
 }

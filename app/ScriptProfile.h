@@ -23,8 +23,9 @@ class CScriptContext {
                                            const char* directory) const = 0;
   // Section names to try for name, most specific first.
   virtual std::vector<std::string> SectionVariants(const char* name) const = 0;
-  // A failure worth a line in the log.
-  virtual void ReportError(DWORD code, const char* text) const = 0;
+  // Something reading a script file found (text cut or skipped, a file
+  // that could not be read): worth a line in the log.
+  virtual void ReportFinding(const PROFILE_FINDING& finding) const = 0;
 };
 
 class CScriptProfile {
@@ -78,6 +79,8 @@ class CScriptProfile {
  private:
   std::string Finish(const std::string& text, bool expand, WORD lcid, const char* abbreviation,
                      const char* directory) const;
+  // Hands what reading profile's files found to the context.
+  void Report(const CProfile& profile) const;
 
   CProfile m_profile;
   CProfile m_messages;

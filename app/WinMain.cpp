@@ -4,6 +4,11 @@
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-  CInstallerApp app;
-  return app.Run(instance, commandLine);
+  try {
+    CInstallerApp app;
+    return app.Run(instance, commandLine);
+  } catch (...) {
+    // The application logs what it can; an honest failure code in any case.
+    return 1;
+  }
 }

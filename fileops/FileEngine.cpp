@@ -16,8 +16,15 @@ bool CreateDirectoryChain(const char* path, const char* historyKey) {
     if (CreateDirectoryA(directory.c_str(), nullptr)) {
       if (historyKey != nullptr) RecordHistory(directory.c_str(), HISTORY_DIR, historyKey);
     } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
-      return false;
+      return false;  // the last error says why
     }
+  }
+  // Something of that name was there: it must be a directory, not a file.
+  const DWORD attributes = GetFileAttributesA(text.substr(0, text.size() - 1).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    SetLastError(ERROR_DIRECTORY);
+    return false;
   }
   return true;
 }

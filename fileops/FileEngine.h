@@ -4,6 +4,7 @@
 
 // Creates every missing directory of path, from the first one below the
 // drive down. With a history key, each directory created is recorded there
-// (as "path\" with its trailing backslash). False for an empty path or when a
-// directory cannot be made.
+// (as "path\" with its trailing backslash). False for an empty path, when a
+// directory cannot be made or when the path names a file; the system's last
+// error then tells why.
 bool CreateDirectoryChain(const char* path, const char* historyKey = nullptr);

@@ -10,6 +10,7 @@
 #include "support/TestMedium.h"
 #include "support/TestSupport.h"
 
+#include <cstdlib>
 #include <string>
 
 using testing_support::ReadFileBytes;
@@ -150,6 +151,99 @@ TEST_F(InstallEnvTest, OsDefineAndVariantsFollowTheSystem) {
   EXPECT_TRUE(env->DataProfile().FindVariant("option", variant));
   EXPECT_EQ(variant, "OPTION.W7X64.EN");
   EXPECT_NE(LogText().find("OS Define String = W7X64"), std::string::npos);
+}
+
+// The data file as an author might have saved it: what the run makes of it
+// and the log line that says why.
+TEST_F(InstallEnvTest, DataFilesOfEveryShapeAreNamedInTheLog) {
+  const std::string program = "[PROGRAM_INFO]\r\nMFG = HalvornTests\r\nMDL = Model 7\r\nVIDPID = VID_1234&PID_5678\r\nPROGRAM_NAME = " +
+                              medium.Program() + "\r\nDESTINATION_DIR = " + medium.File("dest") + "\\\r\n";
+  std::string utf16 = "\xFF\xFE";
+  for (char c : program) utf16 += std::string(1, c) + '\0';
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage += static_cast<char>((i * 7919) % 256);
+  struct Case {
+    const char* name;
+    std::string bytes;  // empty: a file over 64 MB
+    bool starts;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"utf8_mark", "\xEF\xBB\xBF" + program, true, "] line 1 : UTF-8 byte-order mark skipped"},
+      {"utf16", utf16, true, "] line 1 : UTF-16 text read in the system's code page"},
+      {"long_line", "[OPTION]\r\nNOTE = " + std::string(5000, 'x') + "\r\n" + program, true,
+       "] line 2 : a line of 5007 characters was cut to 4095"},
+      {"open_comment", program + "[OPTION]\r\n/* NETWORK = 1\r\n", true,
+       "] line 8 : a comment opened with /* is never closed"},
+      {"garbage", garbage, false, " NUL bytes ignored: the file holds binary data"},
+      {"huge", "", false, "] is larger than 64 MB: not read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = medium.File("setup.dat");
+    if (c.bytes.empty()) {
+      HANDLE file = CreateFileA(data.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(file, INVALID_HANDLE_VALUE);
+      LARGE_INTEGER size;
+      size.QuadPart = 65 * 1024 * 1024;
+      SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+      SetEndOfFile(file);
+      CloseHandle(file);
+    } else {
+      medium.Write("setup.dat", c.bytes);
+    }
+    EXPECT_EQ(Start(), c.starts) << LogText();
+    const std::string log = LogText();
+    EXPECT_NE(log.find("Script file [" + data + "]"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    if (!c.starts) {
+      EXPECT_NE(log.find("fail!!"), std::string::npos) << log;
+    }
+    StopEnvironment();
+  }
+}
+
+TEST_F(InstallEnvTest, DestinationThatCannotBeMadeIsLoggedWithTheReason) {
+  // A drive letter nothing is mapped to.
+  std::string missingDrive;
+  for (char letter = 'Q'; letter <= 'Y' && missingDrive.empty(); ++letter) {
+    const std::string root = std::string(1, letter) + ":\\";
+    if (GetDriveTypeA(root.c_str()) == DRIVE_NO_ROOT_DIR) missingDrive = root;
+  }
+  ASSERT_FALSE(missingDrive.empty());
+  medium.Write("blocker.txt", "a file where a folder should be");
+  struct Case {
+    std::string destination;
+    DWORD error;  // 0: whichever the system gives (Wine and Windows differ), but one
+  };
+  const Case cases[] = {
+      {missingDrive + "Printer", 0},
+      {medium.File("blocker.txt") + "\\Printer", 0},
+      {medium.File("blocker.txt"), ERROR_DIRECTORY},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.destination);
+    medium.Write("setup.dat", "[PROGRAM_INFO]\r\nMFG = HalvornTests\r\nMDL = Model 7\r\nVIDPID = VID_1234&PID_5678\r\n"
+                              "PROGRAM_NAME = " + medium.Program() + "\r\nDESTINATION_DIR = " + c.destination + "\r\n");
+    EXPECT_TRUE(Start());  // the run goes on: the pre-installer and the pages can still say more
+    const std::string expected = "Create destination directory fail : " + c.destination + "\r\n";
+    const std::string log = LogText();
+    const size_t at = log.find(expected);
+    ASSERT_NE(at, std::string::npos) << log;
+    const size_t code = log.find("Error Code = ", at);
+    ASSERT_NE(code, std::string::npos) << log;
+    const unsigned long logged = std::strtoul(log.c_str() + code + 13, nullptr, 10);
+    EXPECT_NE(logged, 0ul) << log;
+    if (c.error != 0) {
+      EXPECT_EQ(logged, c.error) << log;
+    }
+    StopEnvironment();
+  }
+  // Chosen later by the user: the same.
+  medium.Data("");
+  ASSERT_TRUE(Start());
+  env->SetDestination((missingDrive + "Elsewhere").c_str());
+  EXPECT_NE(LogText().find("Create destination directory fail : " + missingDrive + "Elsewhere"), std::string::npos);
 }
 
 TEST_F(InstallEnvTest, ResolvePath) {
