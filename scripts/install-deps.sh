@@ -1,10 +1,11 @@
 #!/bin/sh
-# Installs what the build, the tests and the demo need on Debian 12, as root.
+# Installs what the build, the tests, the demo and the fuzzer need on Debian 12, as root.
 # Packages already present are left alone; nothing is fetched when all are.
 set -eu
 
 packages="g++ cmake ninja-build g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
-mingw-w64-i686-dev googletest wine wine64 wine32:i386 xvfb xauth fonts-wine imagemagick x11-utils procps"
+mingw-w64-i686-dev googletest wine wine64 wine32:i386 xvfb xauth fonts-wine imagemagick x11-utils procps
+clang libclang-rt-14-dev"
 
 missing=""
 for package in $packages; do
