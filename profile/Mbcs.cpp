@@ -38,6 +38,24 @@ size_t FindNoCase(const std::string& text, const std::string& needle, size_t fro
   return std::string::npos;
 }
 
+size_t HashNoCase(const char* text) {
+  // FNV-1a over the bytes CompareNoCase compares.
+  size_t hash = static_cast<size_t>(1469598103934665603ULL);
+  const size_t prime = static_cast<size_t>(1099511628211ULL);
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  while (*p != 0) {
+    if (IsLeadByte(*p) && p[1] != 0) {
+      hash = (hash ^ p[0]) * prime;
+      hash = (hash ^ p[1]) * prime;
+      p += 2;
+      continue;
+    }
+    hash = (hash ^ ToUpper(*p)) * prime;
+    ++p;
+  }
+  return hash;
+}
+
 void MakeUpper(std::string& text) {
   for (size_t pos = 0; pos < text.size();) {
     const auto c = static_cast<unsigned char>(text[pos]);

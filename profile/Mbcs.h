@@ -12,12 +12,19 @@ namespace mbcs {
 // True when c starts a double-byte character in the ANSI code page.
 bool IsLeadByte(unsigned char c);
 
+// True when the ANSI code page has double-byte characters at all.
+bool HasLeadBytes();
+
 // Upper-case form of a single-byte character in the ANSI code page.
 unsigned char ToUpper(unsigned char c);
 
 // Case-insensitive comparison; a double-byte character compares exactly.
 int CompareNoCase(const char* a, const char* b);
 inline bool EqualNoCase(const char* a, const char* b) { return CompareNoCase(a, b) == 0; }
+
+// A hash of text that is equal for texts that compare equal without regard
+// to case (a double-byte character counts as it is).
+size_t HashNoCase(const char* text);
 
 // Case-insensitive search of needle in text; npos when absent.
 size_t FindNoCase(const std::string& text, const std::string& needle, size_t from = 0);

@@ -4,6 +4,7 @@
 namespace mbcs {
 
 bool IsLeadByte(unsigned char) { return false; }
+bool HasLeadBytes() { return false; }
 unsigned char ToUpper(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
 
 }  // namespace mbcs

@@ -130,11 +130,10 @@ DWORD CProfile::LoadText(const char* data, size_t size, CSectionList& list) {
       data = converted.data();
       size = converted.size();
     }
-    std::string text(data, size);
-    text += "\r\n";
+    // The last line needs no break of its own: the reading ends it.
     std::string clean;
     std::vector<size_t> sourceLines;
-    const DWORD result = ProcessData(text.data(), text.size(), clean, &sourceLines);
+    const DWORD result = ProcessData(data, size, clean, &sourceLines);
     if (result != ERROR_SUCCESS) return result;
     return Parsing(clean, list, &sourceLines);
   } catch (const std::exception&) {
@@ -231,8 +230,22 @@ DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std
       atLineStart = false;
       text();
     }
-    out += c;
-    ++i;
+    // Ordinary bytes up to the next one that means something go over as a
+    // run (in a code page without double-byte characters).
+    size_t run = i + 1;
+    if (!mbcs::HasLeadBytes()) {
+      while (run < size) {
+        const char d = data[run];
+        if (d == '/' || d == '\r' || d == '\n' || d == '"' || d == '\0') break;
+        if (d != ' ' && d != '\t' && atLineStart) {
+          atLineStart = false;
+          text();
+        }
+        ++run;
+      }
+    }
+    out.append(data + i, run - i);
+    i = run;
   }
   // A last line without its break (the file ended inside a comment).
   if (sourceLines != nullptr && sourceLines->size() < static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) + 1)
@@ -325,13 +338,34 @@ DWORD CProfile::ExpandTokens(std::string& text, bool escapes, size_t limit) cons
   // Turning escapes into characters halves the text at the most: past this
   // length the result can no longer fit, so expanding further is wasted.
   const size_t hopeless = std::min(kMaxExpandedText, escapes ? 2 * limit : limit);
+  // A token whose value leads back to itself (directly, or through the
+  // tokens expanded at the same place) would expand for ever: it is left as
+  // it stands, like an unknown one.
+  std::vector<std::string> chain;   // tokens expanded at the current place
+  std::vector<std::string> cyclic;  // tokens found to lead back to themselves
+  auto listed = [](const std::vector<std::string>& tokens, const std::string& token) {
+    for (const std::string& listedToken : tokens)
+      if (mbcs::EqualNoCase(listedToken.c_str(), token.c_str())) return true;
+    return false;
+  };
   size_t open = text.find('%');
   while (open != std::string::npos) {
     const size_t close = text.find('%', open + 1);
     if (close == std::string::npos) break;
     const std::string token = text.substr(open, close - open + 1);
     std::string value;
-    if (expansions < kMaxExpansions && FindStringValue(token, value)) {
+    bool expand = expansions < kMaxExpansions && !listed(cyclic, token) && FindStringValue(token, value);
+    if (expand) {
+      chain.push_back(token);
+      for (const std::string& earlier : chain) {
+        if (mbcs::FindNoCase(value, earlier) != std::string::npos) {
+          cyclic.push_back(token);
+          expand = false;
+          break;
+        }
+      }
+    }
+    if (expand) {
       ++expansions;
       ReplaceAll(text, token, value);
       if (text.size() >= hopeless) return ERROR_OUTOFMEMORY;
@@ -339,6 +373,7 @@ DWORD CProfile::ExpandTokens(std::string& text, bool escapes, size_t limit) cons
     } else {
       result = ERROR_INVALID_DATA;
       open = close;  // the closing '%' may open the next token
+      chain.clear();
     }
   }
 

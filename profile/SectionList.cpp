@@ -3,7 +3,6 @@
 #include "profile/Mbcs.h"
 #include "profile/TextUtil.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -19,52 +18,104 @@ std::string SectionName(const char* name) {
   return text;
 }
 
-// The index form of a name or key: equal for texts that compare equal
-// without regard to case.
-std::string Folded(const std::string& text) {
-  std::string folded(text);
-  mbcs::MakeUpper(folded);
-  return folded;
+// Cuts text to max bytes without splitting a double-byte character.
+void CutTo(std::string& text, size_t max) {
+  if (text.size() > max) text.resize(mbcs::CutLength(text.data(), text.size(), max));
 }
 
-// text cut to max bytes without splitting a double-byte character.
-std::string Cut(const std::string& text, size_t max) {
-  return text.substr(0, mbcs::CutLength(text.data(), text.size(), max));
+std::string Cut(const char* text, size_t max) {
+  std::string cut(text);
+  CutTo(cut, max);
+  return cut;
 }
 
 }  // namespace
 
 CSectionList::~CSectionList() { ClearAll(); }
 
-LINE_LIST* CSectionList::NthLine(const SECTION_LIST* section, const char* key, int n) {
+size_t CSectionList::KeyHash(const SECTION_LIST* section, const char* key) {
+  // Pointers are aligned: their low bits say little.
+  const size_t place = reinterpret_cast<size_t>(section) >> 4;
+  return mbcs::HashNoCase(key) ^ (place * static_cast<size_t>(0x9E3779B97F4A7C15ULL));
+}
+
+CSectionList::KeyLines* CSectionList::FindKeyLines(const SECTION_LIST* section, const char* key) const {
+  return m_keys.Find(KeyHash(section, key), [&](const KeyLines& lines) {
+    return lines.first->section == section && mbcs::EqualNoCase(lines.first->key.c_str(), key);
+  });
+}
+
+LINE_LIST* CSectionList::NthLine(const SECTION_LIST* section, const char* key, int n) const {
   if (section == nullptr || n < 0) return nullptr;
-  if (key == nullptr) {
+  if (key == nullptr || !section->keysIndexed) {
     for (LINE_LIST* line = section->lines; line != nullptr; line = line->next) {
+      if (key != nullptr && !mbcs::EqualNoCase(line->key.c_str(), key)) continue;
       if (n-- == 0) return line;
     }
     return nullptr;
   }
-  const auto found = section->keys.find(Folded(key));
-  if (found == section->keys.end() || static_cast<size_t>(n) >= found->second.size()) return nullptr;
-  return found->second[static_cast<size_t>(n)];
+  const KeyLines* lines = FindKeyLines(section, key);
+  if (lines == nullptr) return nullptr;
+  LINE_LIST* line = lines->first;
+  while (line != nullptr && n-- > 0) line = line->nextSameKey;
+  return line;
 }
 
-void CSectionList::IndexKeyAgain(SECTION_LIST* section, const std::string& folded) {
-  // After a line went in between others: the key's lines in list order.
-  std::vector<LINE_LIST*>& lines = section->keys[folded];
-  lines.clear();
-  for (LINE_LIST* line = section->lines; line != nullptr; line = line->next) {
-    if (Folded(line->key) == folded) lines.push_back(line);
+bool CSectionList::IndexLine(SECTION_LIST* section, LINE_LIST* line, bool atEnd) {
+  try {
+    KeyLines* lines = FindKeyLines(section, line->key.c_str());
+    if (lines == nullptr) {
+      m_keys.Insert(KeyHash(section, line->key.c_str()), KeyLines{line, line});
+    } else if (atEnd) {
+      lines->last->nextSameKey = line;
+      lines->last = line;
+    } else {
+      IndexKeyAgain(section, line->key);
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  if (lines.empty()) section->keys.erase(folded);
 }
 
-void CSectionList::IndexNameAgain(const std::string& folded) {
+bool CSectionList::IndexKeys(SECTION_LIST* section) {
+  section->keysIndexed = true;
+  for (LINE_LIST* line = section->lines; line != nullptr; line = line->next) line->nextSameKey = nullptr;
+  for (LINE_LIST* line = section->lines; line != nullptr; line = line->next) {
+    if (!IndexLine(section, line, true)) return false;
+  }
+  return true;
+}
+
+void CSectionList::DropKeyIndex(SECTION_LIST* section) {
+  // Searched line by line from now on: always right, only slower.
+  for (LINE_LIST* line = section->lines; line != nullptr; line = line->next) {
+    m_keys.Erase(KeyHash(section, line->key.c_str()), [&](const KeyLines& lines) {
+      return lines.first->section == section && mbcs::EqualNoCase(lines.first->key.c_str(), line->key.c_str());
+    });
+  }
+  for (LINE_LIST* line = section->lines; line != nullptr; line = line->next) line->nextSameKey = nullptr;
+  section->keysIndexed = false;
+}
+
+void CSectionList::IndexKeyAgain(SECTION_LIST* section, const std::string& key) {
+  // After a line went in between others: the key's lines in list order.
+  KeyLines lines;
+  for (LINE_LIST* line = section->lines; line != nullptr; line = line->next) {
+    if (!mbcs::EqualNoCase(line->key.c_str(), key.c_str())) continue;
+    line->nextSameKey = nullptr;
+    if (lines.last != nullptr) lines.last->nextSameKey = line;
+    else lines.first = line;
+    lines.last = line;
+  }
+  if (KeyLines* indexed = FindKeyLines(section, key.c_str())) *indexed = lines;
+}
+
+void CSectionList::IndexNameAgain(const std::string& name) {
   // The first remaining section of that name, if a cut name was repeated.
-  m_index.erase(folded);
   for (SECTION_LIST* section = m_head; section != nullptr; section = section->next) {
-    if (Folded(section->name) == folded) {
-      m_index.emplace(folded, section);
+    if (mbcs::EqualNoCase(section->name.c_str(), name.c_str())) {
+      m_index.Insert(mbcs::HashNoCase(name.c_str()), section);
       return;
     }
   }
@@ -72,35 +123,46 @@ void CSectionList::IndexNameAgain(const std::string& folded) {
 
 SECTION_LIST* CSectionList::AddSection(const char* name, const char* afterName) {
   if (name == nullptr) return nullptr;
-  const std::string trimmed = SectionName(name);
-  if (trimmed.empty()) return nullptr;
-  if (SECTION_LIST* existing = FindSection(trimmed.c_str())) return existing;
-
-  auto* section = new (std::nothrow) SECTION_LIST();
-  if (section == nullptr) return nullptr;
   try {
-    section->name = Cut(trimmed, kMaxName);
-    // A name longer than the field may repeat once cut: the first one stays found.
-    m_index.emplace(Folded(section->name), section);
+    const std::string trimmed = SectionName(name);
+    if (trimmed.empty()) return nullptr;
+    const size_t hash = mbcs::HashNoCase(trimmed.c_str());
+    if (SECTION_LIST* existing = FindTrimmed(trimmed.c_str(), hash)) return existing;
+
+    auto* section = new (std::nothrow) SECTION_LIST();
+    if (section == nullptr) return nullptr;
+    try {
+      section->name = trimmed;
+      if (trimmed.size() <= kMaxName) {
+        m_index.Insert(hash, section);
+      } else {
+        // Cut to the field, the name may repeat: the first one stays found.
+        CutTo(section->name, kMaxName);
+        const size_t cutHash = mbcs::HashNoCase(section->name.c_str());
+        if (FindTrimmed(section->name.c_str(), cutHash) == nullptr) m_index.Insert(cutHash, section);
+      }
+    } catch (const std::bad_alloc&) {
+      delete section;
+      return nullptr;
+    }
+
+    SECTION_LIST* after = (afterName != nullptr && *afterName != '\0') ? FindSection(afterName) : nullptr;
+    if (after == nullptr) after = m_tail;
+    if (after == nullptr) {
+      m_head = section;
+      m_tail = section;
+    } else {
+      section->prev = after;
+      section->next = after->next;
+      if (after->next != nullptr) after->next->prev = section;
+      else m_tail = section;
+      after->next = section;
+    }
+    ++m_count;
+    return section;
   } catch (const std::bad_alloc&) {
-    delete section;
     return nullptr;
   }
-
-  SECTION_LIST* after = (afterName != nullptr && *afterName != '\0') ? FindSection(afterName) : nullptr;
-  if (after == nullptr) after = m_tail;
-  if (after == nullptr) {
-    m_head = section;
-    m_tail = section;
-  } else {
-    section->prev = after;
-    section->next = after->next;
-    if (after->next != nullptr) after->next->prev = section;
-    else m_tail = section;
-    after->next = section;
-  }
-  ++m_count;
-  return section;
 }
 
 LINE_LIST* CSectionList::AddLine(const char* section, const char* text, bool replace, const char* afterKey) {
@@ -111,33 +173,40 @@ LINE_LIST* CSectionList::AddLine(const char* section, const char* text, bool rep
 LINE_LIST* CSectionList::AddLine(SECTION_LIST* section, const char* text, bool replace, const char* afterKey) {
   if (section == nullptr || text == nullptr || *text == '\0') return nullptr;
 
-  std::string key(text);
-  std::string value;
-  const size_t equals = key.find('=');
-  if (equals != std::string::npos) {
-    value = key.substr(equals + 1);
-    key.erase(equals);
-    TrimBlanks(key);
-    TrimBlanks(value);
+  auto* line = new (std::nothrow) LINE_LIST();
+  if (line == nullptr) return nullptr;
+  try {
+    const char* equals = std::strchr(text, '=');
+    if (equals == nullptr) {
+      line->key = text;  // kept as it stands
+    } else {
+      line->key.assign(text, static_cast<size_t>(equals - text));
+      line->value = equals + 1;
+      TrimBlanks(line->key);
+      TrimBlanks(line->value);
+    }
+    CutTo(line->key, kMaxName);
+    CutTo(line->value, kMaxValue);
+  } catch (const std::bad_alloc&) {
+    delete line;
+    return nullptr;
   }
 
   if (replace) {
-    if (LINE_LIST* existing = NthLine(section, key.c_str(), 0)) {
-      existing->value = Cut(value, kMaxValue);
+    if (LINE_LIST* existing = NthLine(section, line->key.c_str(), 0)) {
+      existing->value.swap(line->value);
+      delete line;
       return existing;
     }
   }
 
-  auto* line = new (std::nothrow) LINE_LIST();
-  if (line == nullptr) return nullptr;
-  line->section = section;
-  line->key = Cut(key, kMaxName);
-  line->value = Cut(value, kMaxValue);
-
   LINE_LIST* after = (afterKey != nullptr && *afterKey != '\0') ? NthLine(section, afterKey, 0) : nullptr;
   const bool atEnd = after == nullptr || after == section->last;
-  if (after == nullptr) after = section->last;
+  if (atEnd) after = section->last;
+  line->section = section;
   if (after == nullptr) {
+    line->next = section->lines;
+    if (section->lines != nullptr) section->lines->prev = line;
     section->lines = line;
   } else {
     line->prev = after;
@@ -146,27 +215,26 @@ LINE_LIST* CSectionList::AddLine(SECTION_LIST* section, const char* text, bool r
     after->next = line;
   }
   if (line->next == nullptr) section->last = line;
+  ++section->lineCount;
 
-  const std::string folded = Folded(line->key);
-  try {
-    if (atEnd) section->keys[folded].push_back(line);
-    else IndexKeyAgain(section, folded);
-  } catch (const std::bad_alloc&) {
-    // Not indexed, not kept: unlink it again.
-    if (line->prev != nullptr) line->prev->next = line->next;
-    else section->lines = line->next;
-    if (line->next != nullptr) line->next->prev = line->prev;
-    else section->last = line->prev;
-    delete line;
-    return nullptr;
+  if (section->keysIndexed) {
+    if (!IndexLine(section, line, atEnd)) DropKeyIndex(section);
+  } else if (section->lineCount > kSmallSection) {
+    if (!IndexKeys(section)) DropKeyIndex(section);
   }
   return line;
 }
 
 SECTION_LIST* CSectionList::FindSection(const char* name) const {
   if (name == nullptr) return m_head;
-  const auto found = m_index.find(Folded(SectionName(name)));
-  return found != m_index.end() ? found->second : nullptr;
+  const std::string trimmed = SectionName(name);
+  return FindTrimmed(trimmed.c_str(), mbcs::HashNoCase(trimmed.c_str()));
+}
+
+SECTION_LIST* CSectionList::FindTrimmed(const char* name, size_t hash) const {
+  SECTION_LIST* const* found =
+      m_index.Find(hash, [&](SECTION_LIST* section) { return mbcs::EqualNoCase(section->name.c_str(), name); });
+  return found != nullptr ? *found : nullptr;
 }
 
 LINE_LIST* CSectionList::FindKey(const char* section, const char* key, int n) const {
@@ -208,10 +276,11 @@ bool CSectionList::DeleteSection(const char* name) {
   else m_head = section->next;
   if (section->next != nullptr) section->next->prev = section->prev;
   else m_tail = section->prev;
-  const std::string folded = Folded(section->name);
+  const std::string removed = section->name;
+  m_index.Erase(mbcs::HashNoCase(removed.c_str()), [&](SECTION_LIST* indexed) { return indexed == section; });
   delete section;
   --m_count;
-  IndexNameAgain(folded);
+  IndexNameAgain(removed);
   return true;
 }
 
@@ -223,12 +292,15 @@ bool CSectionList::DeleteLine(const char* section, const char* key) {
   else holder->lines = line->next;
   if (line->next != nullptr) line->next->prev = line->prev;
   else holder->last = line->prev;
-  const auto indexed = holder->keys.find(Folded(line->key));
-  if (indexed != holder->keys.end()) {
-    std::vector<LINE_LIST*>& lines = indexed->second;
-    lines.erase(std::find(lines.begin(), lines.end(), line));
-    if (lines.empty()) holder->keys.erase(indexed);
+  if (holder->keysIndexed) {
+    // It is the first line of its key.
+    if (line->nextSameKey == nullptr) {
+      m_keys.Erase(KeyHash(holder, line->key.c_str()), [&](const KeyLines& lines) { return lines.first == line; });
+    } else if (KeyLines* lines = FindKeyLines(holder, line->key.c_str())) {
+      lines->first = line->nextSameKey;
+    }
   }
+  --holder->lineCount;
   delete line;
   return true;
 }
@@ -287,28 +359,32 @@ std::string CSectionList::FormatSection(const SECTION_LIST* section) {
   return text;
 }
 
-void CSectionList::FreeLines(SECTION_LIST* section) {
+void CSectionList::FreeLines(SECTION_LIST* section, bool unindex) {
   LINE_LIST* line = section->lines;
   while (line != nullptr) {
     LINE_LIST* next = line->next;
+    if (unindex && section->keysIndexed && line->nextSameKey == nullptr)
+      m_keys.Erase(KeyHash(section, line->key.c_str()), [&](const KeyLines& lines) { return lines.last == line; });
     delete line;
     line = next;
   }
   section->lines = nullptr;
   section->last = nullptr;
-  section->keys.clear();
+  section->lineCount = 0;
+  section->keysIndexed = false;
 }
 
 void CSectionList::ClearAll() {
+  m_keys.Clear();  // all at once, not key by key
   SECTION_LIST* section = m_head;
   while (section != nullptr) {
     SECTION_LIST* next = section->next;
-    FreeLines(section);
+    FreeLines(section, false);
     delete section;
     section = next;
   }
   m_head = nullptr;
   m_tail = nullptr;
   m_count = 0;
-  m_index.clear();
+  m_index.Clear();
 }

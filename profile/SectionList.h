@@ -4,15 +4,15 @@
 // of its lines, in file order. Names and keys compare without regard to
 // case. Keys and section names hold at most 255 characters, values 4095;
 // longer text is cut. Beside the lists, an index by name finds a section,
-// and the n-th line of a key within it, without walking the lists, so that
-// reading and looking up stay fast in files of any size.
+// and one by key the n-th line of a key in a section of more than a few
+// lines, without walking the lists, so that reading and looking up stay fast
+// in files of any size.
 #pragma once
 
+#include "profile/HashIndex.h"
 #include "profile/WinTypes.h"
 
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 struct LINE_LIST;
 
@@ -22,8 +22,10 @@ struct SECTION_LIST {
   LINE_LIST* lines = nullptr;    // first line, null when the section is empty
   std::string name;              // without brackets, at most 255 bytes
   LINE_LIST* last = nullptr;     // last line, where the next one is appended
-  // The lines of each key (upper-cased) in list order.
-  std::unordered_map<std::string, std::vector<LINE_LIST*>> keys;
+  size_t lineCount = 0;
+  // Whether the section's keys are in the list's key index; a small section
+  // is searched line by line, which is as quick and costs no memory.
+  bool keysIndexed = false;
 };
 
 struct LINE_LIST {
@@ -32,6 +34,7 @@ struct LINE_LIST {
   LINE_LIST* next = nullptr;        // null for the last line
   std::string value;                // right of the first '=', empty without '='; at most 4095 bytes
   std::string key;                  // left of the first '=', or the whole line; at most 255 bytes
+  LINE_LIST* nextSameKey = nullptr;  // the section's next line of this key, in list order
 };
 
 class CSectionList {
@@ -101,14 +104,34 @@ class CSectionList {
   size_t SectionCount() const { return m_count; }
 
  private:
-  static void FreeLines(SECTION_LIST* section);
-  static LINE_LIST* NthLine(const SECTION_LIST* section, const char* key, int n);
-  static void IndexKeyAgain(SECTION_LIST* section, const std::string& folded);
-  void IndexNameAgain(const std::string& folded);
+  // The first and last line of a key of a section; the others follow nextSameKey.
+  struct KeyLines {
+    LINE_LIST* first = nullptr;
+    LINE_LIST* last = nullptr;
+  };
+  // Sections of up to this many lines are searched without the key index.
+  static constexpr size_t kSmallSection = 8;
+  static size_t KeyHash(const SECTION_LIST* section, const char* key);
+  // The section of a name already trimmed, by its HashNoCase.
+  SECTION_LIST* FindTrimmed(const char* name, size_t hash) const;
+  // Adds one linked line, or every line of the section, to the key index;
+  // false when memory ran out (the caller then drops the section's index).
+  bool IndexLine(SECTION_LIST* section, LINE_LIST* line, bool atEnd);
+  bool IndexKeys(SECTION_LIST* section);
+  void DropKeyIndex(SECTION_LIST* section);
+  KeyLines* FindKeyLines(const SECTION_LIST* section, const char* key) const;
+
+  // unindex false: the caller empties the key index itself.
+  void FreeLines(SECTION_LIST* section, bool unindex = true);
+  LINE_LIST* NthLine(const SECTION_LIST* section, const char* key, int n) const;
+  void IndexKeyAgain(SECTION_LIST* section, const std::string& key);
+  void IndexNameAgain(const std::string& name);
 
   SECTION_LIST* m_head = nullptr;
   SECTION_LIST* m_tail = nullptr;
   size_t m_count = 0;
-  // Sections by upper-cased name; the first of a name when a cut name repeats.
-  std::unordered_map<std::string, SECTION_LIST*> m_index;
+  // Sections by name; the first of a name when a cut name repeats.
+  CHashIndex<SECTION_LIST*> m_index;
+  // The lines of every key of every section.
+  mutable CHashIndex<KeyLines> m_keys;
 };

@@ -123,12 +123,18 @@ void TrimChars(std::string& text, const char* chars) {
   const size_t length = text.size();
   size_t first = 0;
   while (first < length && IsDelimiter(chars, s[first])) ++first;
-  // Walk forward so that a trail byte is never taken for a trimmed character.
-  size_t end = first;
-  for (size_t pos = first; pos < length;) {
-    const size_t next = mbcs::Next(s, pos);
-    if (next - pos > 1 || !IsDelimiter(chars, s[pos])) end = next > length ? length : next;
-    pos = next;
+  size_t end = length;
+  if (!mbcs::HasLeadBytes()) {
+    while (end > first && IsDelimiter(chars, s[end - 1])) --end;
+  } else {
+    // Walk forward so that a trail byte is never taken for a trimmed character.
+    end = first;
+    for (size_t pos = first; pos < length;) {
+      const size_t next = mbcs::Next(s, pos);
+      if (next - pos > 1 || !IsDelimiter(chars, s[pos])) end = next > length ? length : next;
+      pos = next;
+    }
   }
-  text = text.substr(first, end - first);
+  text.erase(end);
+  text.erase(0, first);
 }

@@ -2,6 +2,7 @@
 // the text written for a section.
 #include "profile/SectionList.h"
 
+#include "profile/Mbcs.h"
 #include "support/TestSupport.h"
 
 #include <cstring>
@@ -35,6 +36,79 @@ void ExpectConsistent(const CSectionList& list) {
     }
     previous = s;
   }
+}
+
+// Every line of the section is found by its key and its place among the
+// lines of that key, exactly as a walk of the list finds it.
+void ExpectIndexAgreesWithTheList(const CSectionList& list, const char* section) {
+  const SECTION_LIST* holder = list.FindSection(section);
+  ASSERT_NE(holder, nullptr);
+  for (const LINE_LIST* line = holder->lines; line != nullptr; line = line->next) {
+    int n = 0;
+    int count = 0;
+    for (const LINE_LIST* other = holder->lines; other != nullptr; other = other->next) {
+      if (!mbcs::EqualNoCase(other->key.c_str(), line->key.c_str())) continue;
+      if (other == line) n = count;
+      ++count;
+    }
+    EXPECT_EQ(list.FindKey(section, line->key.c_str(), n), line) << line->key << " #" << n;
+    EXPECT_EQ(list.FindKey(section, line->key.c_str(), count), nullptr) << line->key;
+  }
+}
+
+TEST(SectionListTest, KeyLookupsFollowEveryChangeInSmallAndLargeSections) {
+  // A few lines are searched line by line, many through the key index.
+  for (int filler : {0, 3, 12, 40}) {
+    SCOPED_TRACE(filler);
+    CSectionList list;
+    list.AddSection("S");
+    list.AddLine("S", "k = 1");
+    for (int i = 0; i < filler; ++i) list.AddLine("S", ("f" + std::to_string(i % 5) + " = x").c_str());
+    list.AddLine("S", "K = 2");
+    list.AddLine("S", "m = 3");
+    ExpectIndexAgreesWithTheList(list, "S");
+    list.AddLine("S", "k = between", false, "m");  // after m: the third k
+    list.AddLine("S", "k = early", false, "k");    // after the first k: now the second
+    EXPECT_EQ(list.FindKey("S", "K", 1)->value, "early");
+    EXPECT_EQ(list.FindKey("S", "k", 3)->value, "between");
+    ExpectIndexAgreesWithTheList(list, "S");
+    EXPECT_EQ(list.AddLine("S", "k = replaced", true)->value, "replaced");
+    EXPECT_EQ(list.FindKey("S", "k", 0)->value, "replaced");
+    EXPECT_TRUE(list.DeleteLine("S", "k"));  // the first k goes
+    EXPECT_EQ(list.FindKey("S", "k", 0)->value, "early");
+    ExpectIndexAgreesWithTheList(list, "S");
+    EXPECT_TRUE(list.SetValue("S", "new", "v", 0));
+    ExpectIndexAgreesWithTheList(list, "S");
+    ExpectConsistent(list);
+    EXPECT_TRUE(list.DeleteAllLines("S"));
+    EXPECT_EQ(list.FindKey("S", "k", 0), nullptr);
+    list.AddLine("S", "k = again");
+    EXPECT_EQ(list.FindKey("S", "K", 0)->value, "again");
+  }
+}
+
+TEST(SectionListTest, SectionsStayFoundWhileOthersAreDeleted) {
+  CSectionList list;
+  for (int i = 0; i < 300; ++i) list.AddSection(("SECTION_" + std::to_string(i)).c_str());
+  for (int i = 0; i < 300; i += 3) EXPECT_TRUE(list.DeleteSection(("section_" + std::to_string(i)).c_str()));
+  for (int i = 0; i < 300; ++i) {
+    const std::string name = "Section_" + std::to_string(i);
+    if (i % 3 == 0) EXPECT_EQ(list.FindSection(name.c_str()), nullptr) << name;
+    else EXPECT_NE(list.FindSection(name.c_str()), nullptr) << name;
+  }
+  EXPECT_EQ(list.SectionCount(), 200u);
+  // Two names that are the same once cut to 255 characters: the first is
+  // found until it goes, then the second.
+  const std::string stem(255, 'n');
+  SECTION_LIST* first = list.AddSection((stem + "first").c_str());
+  SECTION_LIST* second = list.AddSection((stem + "second").c_str());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(list.FindSection(stem.c_str()), first);
+  EXPECT_TRUE(list.DeleteSection(stem.c_str()));
+  EXPECT_EQ(list.FindSection(stem.c_str()), second);
+  ExpectConsistent(list);
 }
 
 TEST(SectionListTest, SectionsAreInsertedAfterTheNamedOneAndNeverTwice) {
