@@ -293,6 +293,16 @@ TEST_F(ProfileTest, SelfReferringTokensStop) {
   }
 }
 
+TEST_F(ProfileTest, TokensThatLeadBackToThemselvesStandAsTheyAre) {
+  CProfile profile(Write("[STRINGS]\r\n%SELF% = x%SELF%x\r\n%A% = %B%%B%\r\n%B% = %A%\r\n%C% = c\r\n"
+                         "%D% = %C%%C%\r\n[T]\r\nself = <%SELF%>\r\nloop = <%A%>\r\nplain = <%D%>\r\n")
+                       .c_str());
+  // The loop is left where it would start again; anything else expands.
+  EXPECT_EQ(Lookup(profile, "T", "self"), "<%SELF%>");
+  EXPECT_EQ(Lookup(profile, "T", "loop"), "<%B%%B%>");
+  EXPECT_EQ(Lookup(profile, "T", "plain"), "<cc>");
+}
+
 TEST_F(ProfileTest, EscapesBecomeLineBreaks) {
   TestProfile profile(Write("[S]\r\nk = one\\r\\ntwo\\x\r\n").c_str());
   char value[64];
