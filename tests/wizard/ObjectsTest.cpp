@@ -461,16 +461,7 @@ TEST_F(ObjectsTest, ViewerAndLanguageBoxFollowShowEnableAndTooltip) {
   }
   CScriptDlg* shown = ShowFirstPage(page + sections + "[LANGUAGES]\r\n0x0409 = NAME_EN\r\n");
   ASSERT_NE(shown, nullptr);
-  HWND tooltip = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM found) WINAPI -> BOOL {
-        char name[64] = {};
-        GetClassNameA(window, name, sizeof name);
-        if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) *reinterpret_cast<HWND*>(found) = window;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&tooltip));
+  HWND tooltip = testing_support::FindTooltipWindow(GetCurrentThreadId());
   int checked = 0;
   for (ObjectKind kind : {OBJECT_EDIT, OBJECT_LANG}) {
     for (const auto& record : shown->Info().Objects(kind)) {
@@ -483,14 +474,7 @@ TEST_F(ObjectsTest, ViewerAndLanguageBoxFollowShowEnableAndTooltip) {
       if (kind == OBJECT_LANG) {
         // The language box has its tooltip.
         ASSERT_NE(tooltip, nullptr);
-        char text[80] = {};
-        TOOLINFOA tool = {};
-        tool.cbSize = sizeof tool;
-        tool.hwnd = shown->Handle();
-        tool.uId = reinterpret_cast<UINT_PTR>(record->control);
-        tool.lpszText = text;
-        SendMessageA(tooltip, TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
-        EXPECT_EQ(std::string(text), "Tip of " + record->section);
+        EXPECT_EQ(testing_support::TooltipText(tooltip, shown->Handle(), record->control), "Tip of " + record->section);
       }
       ++checked;
     }

@@ -13,6 +13,7 @@
 #include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,6 +38,33 @@ class TestWizard : public CWizard {
   std::vector<std::string> checkedItems;
   std::vector<std::string> CheckedItemNames() const override { return checkedItems; }
 };
+
+// The tooltip window of a thread's pages (null when none was made).
+inline HWND FindTooltipWindow(DWORD thread) {
+  HWND tooltip = nullptr;
+  EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM found) WINAPI -> BOOL {
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) *reinterpret_cast<HWND*>(found) = window;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&tooltip));
+  return tooltip;
+}
+
+// The text a page's tooltip window shows for one of its controls.
+inline std::string TooltipText(HWND tooltip, HWND page, HWND control) {
+  char text[128] = {};
+  TOOLINFOA tool = {};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = page;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text;
+  SendMessageA(tooltip, TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+  return text;
+}
 
 class WizardTest : public ::testing::Test, protected MediumEnvironment {
  protected:

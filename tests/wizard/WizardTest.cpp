@@ -344,16 +344,7 @@ TEST_F(WizardTest, LinkHoverShowsItsDescriptionAndTooltipsAreThere) {
   EXPECT_STREQ(text, "Pick something");
 
   // Both objects with a TOOLTIP have their tool in the page's tooltip window.
-  HWND tooltip = nullptr;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM found) WINAPI -> BOOL {
-        char name[64] = {};
-        GetClassNameA(window, name, sizeof name);
-        if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) *reinterpret_cast<HWND*>(found) = window;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&tooltip));
+  HWND tooltip = testing_support::FindTooltipWindow(GetCurrentThreadId());
   ASSERT_NE(tooltip, nullptr);
   EXPECT_EQ(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 2);
   HWND button = FindWindowExA(page->Handle(), nullptr, "Button", "OK");
@@ -412,26 +403,8 @@ struct ModalClicker {
     HDC dc = GetDC(ok);
     okFace = GetPixel(dc, 3, 12);
     ReleaseDC(ok, dc);
-    HWND tooltip = nullptr;
-    EnumThreadWindows(
-        GetWindowThreadProcessId(page, nullptr),
-        [](HWND window, LPARAM found) WINAPI -> BOOL {
-          char name[64] = {};
-          GetClassNameA(window, name, sizeof name);
-          if (lstrcmpiA(name, TOOLTIPS_CLASSA) == 0) *reinterpret_cast<HWND*>(found) = window;
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&tooltip));
-    if (tooltip != nullptr) {
-      char tip[64] = {};
-      TOOLINFOA tool = {};
-      tool.cbSize = sizeof tool;
-      tool.hwnd = page;
-      tool.uId = reinterpret_cast<UINT_PTR>(ok);
-      tool.lpszText = tip;
-      SendMessageA(tooltip, TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
-      okTooltip = tip;
-    }
+    HWND tooltip = testing_support::FindTooltipWindow(GetWindowThreadProcessId(page, nullptr));
+    if (tooltip != nullptr) okTooltip = testing_support::TooltipText(tooltip, page, ok);
   }
 };
 
