@@ -87,14 +87,15 @@ DWORD CProfile::Create(const char* file, const char* stringFile, BOOL /*flag*/) 
   if (m_loadError != ERROR_SUCCESS) return ERROR_SUCCESS;
   m_loaded = true;
   m_path = FullPath(file);
-  m_stringPath = stringFile != nullptr ? stringFile : "";
   if (!IsBlank(stringFile) && load(stringFile, m_secondary) == ERROR_SUCCESS) m_stringsLoaded = true;
   return ERROR_SUCCESS;
 }
 
 DWORD CProfile::Reload(const char* file, const char* stringFile) {
-  const std::string path = file != nullptr ? std::string(file) : m_path;
-  const std::string strings = stringFile != nullptr ? std::string(stringFile) : m_stringPath;
+  // Exactly what the caller names: no file leaves the profile empty, no
+  // string file loads none. (The names may be this profile's own.)
+  const std::string path = file != nullptr ? std::string(file) : std::string();
+  const std::string strings = stringFile != nullptr ? std::string(stringFile) : std::string();
   return Create(path.c_str(), strings.empty() ? nullptr : strings.c_str());
 }
 

@@ -39,8 +39,9 @@ class CProfile {
   // Loads file into the primary list and, when that worked, stringFile into
   // the secondary one. Always 0: callers test IsLoaded(). flag is unused.
   DWORD Create(const char* file, const char* stringFile = nullptr, BOOL flag = FALSE);
-  // Empties the profile and loads again; null names reload the same files.
-  DWORD Reload(const char* file = nullptr, const char* stringFile = nullptr);
+  // Empties the profile, then Create with exactly these names: no file
+  // leaves it empty, no string file loads none.
+  DWORD Reload(const char* file, const char* stringFile);
 
   bool IsLoaded() const { return m_loaded; }
   bool IsStringsLoaded() const { return m_stringsLoaded; }
@@ -133,5 +134,4 @@ class CProfile {
   std::vector<PROFILE_FINDING> m_findings;
   std::string m_reading;  // the file whose findings are being recorded
   std::string m_path;
-  std::string m_stringPath;
 };

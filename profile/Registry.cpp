@@ -320,7 +320,8 @@ DWORD CRegistry::CopyValue(HKEY source, DWORD valueCount, const char* target, HK
                                               nullptr, key.put(), nullptr));
   if (result != ERROR_SUCCESS) return result;
   for (const Value& value : values) {
-    if (value.type != REG_SZ && value.type != REG_EXPAND_SZ && value.type != REG_DWORD) continue;
+    // Strings and numbers only, as saving does: other types are skipped.
+    if (value.type != REG_SZ && value.type != REG_DWORD) continue;
     result = static_cast<DWORD>(RegSetValueExA(key.get(), value.name.c_str(), 0, value.type, value.data.data(),
                                                static_cast<DWORD>(value.data.size())));
     if (result != ERROR_SUCCESS) return result;

@@ -216,9 +216,14 @@ TEST_F(ProfileTest, FilesThatCannotBeReadAreNotedWithTheirError) {
   ASSERT_EQ(withStrings.Findings().size(), 1u);
   EXPECT_EQ(withStrings.Findings()[0].file, absent);
   EXPECT_EQ(withStrings.Findings()[0].error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
-  // Reloading starts the findings afresh.
-  withStrings.Reload(nullptr, "");
+  // Reloading loads what it is given, no more, and starts the findings afresh.
+  const std::string own = withStrings.GetPath();
+  withStrings.Reload(own.c_str(), nullptr);
+  EXPECT_TRUE(withStrings.IsLoaded());
+  EXPECT_FALSE(withStrings.IsStringsLoaded());  // the earlier string file is not taken again
   EXPECT_TRUE(withStrings.Findings().empty());
+  withStrings.Reload(nullptr, nullptr);
+  EXPECT_FALSE(withStrings.IsLoaded());  // nothing named, nothing loaded
 }
 
 TEST_F(ProfileTest, LongestLineIsKeptAndFieldsAreCut) {
@@ -411,7 +416,7 @@ TEST_F(ProfileTest, WritesReachFileButNotListsUntilReload) {
   EXPECT_EQ(profile.SetValue("New", "rect", &rect), ERROR_SUCCESS);
   EXPECT_EQ(Lookup(profile, "S", "text"), "<13>");  // not seen before Reload
 
-  ASSERT_EQ(profile.Reload(), ERROR_SUCCESS);
+  ASSERT_EQ(profile.Reload(path.c_str(), nullptr), ERROR_SUCCESS);
   EXPECT_EQ(Lookup(profile, "S", "old"), "1");
   EXPECT_EQ(Lookup(profile, "S", "text"), "hello");
   EXPECT_EQ(Lookup(profile, "S", "number"), "-5");
@@ -421,7 +426,7 @@ TEST_F(ProfileTest, WritesReachFileButNotListsUntilReload) {
 
   // An empty key empties the section in the file and keeps its header.
   EXPECT_EQ(profile.SetValue("S", "", ""), ERROR_SUCCESS);
-  ASSERT_EQ(profile.Reload(), ERROR_SUCCESS);
+  ASSERT_EQ(profile.Reload(path.c_str(), nullptr), ERROR_SUCCESS);
   EXPECT_NE(profile.Primary().FindSection("S"), nullptr);
   EXPECT_EQ(profile.Primary().FindKey("S", 0), nullptr);
   EXPECT_EQ(Lookup(profile, "New", "rect"), "1,2,3,4");

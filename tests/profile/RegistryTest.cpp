@@ -211,6 +211,10 @@ TEST(RegistryTest, CopyKeyCopiesStringsAndDwordsWithSubkeys) {
   ASSERT_EQ(CRegistry::SetValue(key.Path("From").c_str(), "Name", "value", key.Root()), ERROR_SUCCESS);
   ASSERT_EQ(CRegistry::SetValue(key.Path("From").c_str(), "Count", 5u, key.Root()), ERROR_SUCCESS);
   ASSERT_EQ(WriteRaw(key.Root(), key.Path("From"), "Blob", REG_BINARY, blob, sizeof blob), ERROR_SUCCESS);
+  const char expandable[] = "%SystemRoot%";
+  ASSERT_EQ(WriteRaw(key.Root(), key.Path("From"), "Expand", REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(expandable),
+                     sizeof expandable),
+            ERROR_SUCCESS);
   ASSERT_EQ(CRegistry::SetValue(key.Path("From\\Sub\\Leaf").c_str(), "Deep", "yes", key.Root()), ERROR_SUCCESS);
 
   ASSERT_EQ(CRegistry::CopyKey(key.Path("From").c_str(), key.Path("To").c_str(), true, key.Root(), key.Root()),
@@ -222,6 +226,7 @@ TEST(RegistryTest, CopyKeyCopiesStringsAndDwordsWithSubkeys) {
   EXPECT_EQ(CRegistry::GetValue(key.Path("To").c_str(), "Count", &number, key.Root()), ERROR_SUCCESS);
   EXPECT_EQ(number, 5u);
   EXPECT_FALSE(ValueExists(key.Root(), key.Path("To"), "Blob"));
+  EXPECT_FALSE(ValueExists(key.Root(), key.Path("To"), "Expand"));  // strings and numbers only
   EXPECT_EQ(CRegistry::GetValue(key.Path("To\\Sub\\Leaf").c_str(), "Deep", text, key.Root()), ERROR_SUCCESS);
   EXPECT_STREQ(text, "yes");
 
