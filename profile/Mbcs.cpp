@@ -27,6 +27,37 @@ int CompareNoCase(const char* a, const char* b) {
 
 size_t FindNoCase(const std::string& text, const std::string& needle, size_t from) {
   if (needle.empty()) return from <= text.size() ? from : std::string::npos;
+  if (!HasLeadBytes()) {
+    // Every byte a character: one table, and the first byte looked for alone.
+    const unsigned char* upper = UpperTable();
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* n = reinterpret_cast<const unsigned char*>(needle.data());
+    const unsigned char first = upper[n[0]];
+    // How many bytes share each upper-case form; the code page is fixed.
+    static const struct Forms {
+      unsigned char count[256] = {};
+      explicit Forms(const unsigned char* upper) {
+        for (int c = 0; c < 256; ++c) ++count[upper[c]];
+      }
+    } forms(upper);
+    if (needle.size() > text.size()) return std::string::npos;
+    const size_t last = text.size() - needle.size();
+    // A first byte that has no other case ('%' of a token) is found by memchr.
+    const bool oneForm = forms.count[first] == 1;
+    for (size_t pos = from; pos <= last; ++pos) {
+      if (oneForm) {
+        const void* found = std::memchr(t + pos, n[0], last - pos + 1);
+        if (found == nullptr) return std::string::npos;
+        pos = static_cast<size_t>(static_cast<const unsigned char*>(found) - t);
+      } else if (upper[t[pos]] != first) {
+        continue;
+      }
+      size_t i = 1;
+      while (i < needle.size() && upper[t[pos + i]] == upper[n[i]]) ++i;
+      if (i == needle.size()) return pos;
+    }
+    return std::string::npos;
+  }
   for (size_t pos = from; pos + needle.size() <= text.size(); pos = Next(text.c_str(), pos)) {
     size_t i = 0;
     while (i < needle.size() &&

@@ -17,6 +17,8 @@ bool HasLeadBytes();
 
 // Upper-case form of a single-byte character in the ANSI code page.
 unsigned char ToUpper(unsigned char c);
+// The same for all 256 bytes at once.
+const unsigned char* UpperTable();
 
 // Case-insensitive comparison; a double-byte character compares exactly.
 int CompareNoCase(const char* a, const char* b);

@@ -32,5 +32,6 @@ const CodePageTables& Tables() {
 bool IsLeadByte(unsigned char c) { return Tables().lead[c]; }
 bool HasLeadBytes() { return Tables().anyLead; }
 unsigned char ToUpper(unsigned char c) { return Tables().upper[c]; }
+const unsigned char* UpperTable() { return Tables().upper; }
 
 }  // namespace mbcs
