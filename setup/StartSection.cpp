@@ -1,4 +1,4 @@
-#include "app/StartSection.h"
+#include "setup/StartSection.h"
 
 #include "app/InstallEnv.h"
 #include "app/Log.h"

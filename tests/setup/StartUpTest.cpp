@@ -2,8 +2,8 @@
 // section, the single instance, the run values, the watcher threads, the
 // pre-installer and the minimum requirements.
 #include "app/CommandLine.h"
-#include "app/InstallerApp.h"
-#include "app/StartSection.h"
+#include "setup/InstallerApp.h"
+#include "setup/StartSection.h"
 #include "app/UserMessage.h"
 #include "profile/Registry.h"
 #include "support/MediumEnvironment.h"

@@ -1,7 +1,7 @@
-#include "app/InstallerApp.h"
+#include "setup/InstallerApp.h"
 
 #include "app/CommandLine.h"
-#include "app/StartSection.h"
+#include "setup/StartSection.h"
 #include "app/SystemError.h"
 #include "app/SystemUtil.h"
 #include "app/UserMessage.h"

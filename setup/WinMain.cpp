@@ -1,5 +1,5 @@
 // Entry point of setup.exe.
-#include "app/InstallerApp.h"
+#include "setup/InstallerApp.h"
 
 #include <windows.h>
 
