@@ -397,15 +397,19 @@ DWORD CProfile::ExpandTokens(std::string& text, bool escapes, size_t limit) cons
 }
 
 DWORD CProfile::ConvertDefinedString(char* buffer, DWORD size, bool escapes) const {
+  return ConvertWithin(buffer, size, escapes, size);
+}
+
+DWORD CProfile::ConvertWithin(char* buffer, DWORD size, bool escapes, DWORD limit) const {
   if (buffer == nullptr || size == 0 || *buffer == '\0') return ERROR_INVALID_PARAMETER;
   std::string text(buffer, mbcs::CutLength(buffer, std::strlen(buffer), size - 1));
   DWORD result = ERROR_OUTOFMEMORY;
   try {
-    result = ExpandTokens(text, escapes, size);
+    result = ExpandTokens(text, escapes, std::min(size, limit));
   } catch (const std::bad_alloc&) {
     return ERROR_OUTOFMEMORY;
   }
-  if (result == ERROR_OUTOFMEMORY || text.size() >= size) return ERROR_OUTOFMEMORY;
+  if (result == ERROR_OUTOFMEMORY || text.size() >= std::min(size, limit)) return ERROR_OUTOFMEMORY;
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return result;
 }
@@ -443,7 +447,13 @@ DWORD CProfile::GetAllKey(const char* section, char* buffer, DWORD size, bool va
   for (const LINE_LIST* line = holder->lines; line != nullptr; line = line->next) {
     if (!line->value.empty()) {
       std::snprintf(work.data(), work.size(), "%s = %s", line->key.c_str(), line->value.c_str());
-      ConvertDefinedString(work.data(), static_cast<DWORD>(work.size()), true);
+      // An entry can only be listed in what is left of the buffer: its
+      // expansion need not grow past that. When what is left is smaller
+      // than the work area, an entry that cannot be expanded within it
+      // cannot be listed either.
+      const DWORD left = size - pos;
+      const DWORD room = static_cast<DWORD>(work.size());
+      if (ConvertWithin(work.data(), room, true, left) == ERROR_OUTOFMEMORY && left < room) return ERROR_OUTOFMEMORY;
     } else if (valuesOnly) {
       continue;
     } else {

@@ -114,6 +114,8 @@ class CProfile {
   // fits in size; 14 when it does not, else 13 when the last token looked up
   // was unknown, else 0.
   DWORD ConvertDefinedString(char* buffer, DWORD size, bool escapes) const;
+  // The same with the result held to limit bytes (at most size).
+  DWORD ConvertWithin(char* buffer, DWORD size, bool escapes, DWORD limit) const;
 
  private:
   bool FindStringValue(const std::string& token, std::string& value) const;

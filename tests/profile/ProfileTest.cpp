@@ -401,6 +401,27 @@ TEST_F(ProfileTest, GetAllKeyEntries) {
   EXPECT_EQ(profile.GetAllKey(nullptr, buffer, sizeof buffer, false), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+TEST_F(ProfileTest, GetAllKeyStopsAtAnEntryThatCannotFitWhatIsLeft) {
+  // %W% doubles seventeen times: far beyond any buffer.
+  std::string strings = "[STRINGS]\r\n";
+  for (int i = 0; i < 17; ++i)
+    strings += "%W" + std::to_string(i) + "% = %W" + std::to_string(i + 1) + "%%W" + std::to_string(i + 1) + "%\r\n";
+  CProfile profile(Write(strings + "[S]\r\nfirst = 1\r\nwide = %W0%\r\nlast = 2\r\n").c_str());
+  // A buffer smaller than the work area: the entry that cannot fit ends the list.
+  char buffer[256];
+  EXPECT_EQ(profile.GetAllKey("S", buffer, sizeof buffer, false), static_cast<DWORD>(ERROR_OUTOFMEMORY));
+  // A buffer larger than the work area: an entry that cannot be expanded
+  // within the work area is listed as it stands, and the list goes on.
+  std::vector<char> large(64 * 1024);
+  ASSERT_EQ(profile.GetAllKey("S", large.data(), static_cast<DWORD>(large.size()), false), ERROR_SUCCESS);
+  const char* entry = large.data();
+  EXPECT_STREQ(entry, "first = 1");
+  entry += std::strlen(entry) + 1;
+  EXPECT_STREQ(entry, "wide = %W0%");
+  entry += std::strlen(entry) + 1;
+  EXPECT_STREQ(entry, "last = 2");
+}
+
 TEST_F(ProfileTest, WritesReachFileButNotListsUntilReload) {
   const std::string path = Write("[S]\r\nold = 1\r\n");
   CProfile profile(path.c_str());
