@@ -15,6 +15,7 @@ fresh_prefix() {
   WINESERVER_PID=$!
   sleep 1
   wine wineboot -i >/dev/null 2>&1
+  seal_prefix
   # The 32-bit side of Debian's Wine does not look into Wine's own font
   # folder, so Marlett (the glyphs of the caption buttons) would be missing:
   # it goes into the prefix's Fonts folder. The other faces keep coming from
@@ -22,6 +23,27 @@ fresh_prefix() {
   if [ -f /usr/share/wine/fonts/marlett.ttf ]; then
     cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
   fi
+}
+
+# wineboot links the prefix user's Desktop, Documents and the like to the
+# Unix home directory: a deletion inside them would reach the machine's own
+# files. Each link becomes an empty folder of the prefix before anything runs.
+seal_prefix() {
+  for user_dir in "$WINEPREFIX"/drive_c/users/*; do
+    [ -d "$user_dir" ] || continue
+    for entry in "$user_dir"/* "$user_dir"/AppData/Roaming/Microsoft/Windows/Templates; do
+      if [ -L "$entry" ]; then
+        rm -f "$entry"
+        mkdir -p "$entry"
+      fi
+    done
+  done
+  for entry in "$WINEPREFIX"/drive_c/users/*/*; do
+    if [ -L "$entry" ]; then
+      echo "wine-prefix: $entry is still a link; refusing to go on" >&2
+      return 1
+    fi
+  done
 }
 
 start_display() {
