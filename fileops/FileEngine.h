@@ -2,9 +2,36 @@
 // removes, with what it creates recorded in the install history.
 #pragma once
 
+#include <string>
+
 // Creates every missing directory of path, from the first one below the
 // drive down. With a history key, each directory created is recorded there
 // (as "path\" with its trailing backslash). False for an empty path, when a
 // directory cannot be made or when the path names a file; the system's last
 // error then tells why.
 bool CreateDirectoryChain(const char* path, const char* historyKey = nullptr);
+
+class CLog;
+
+// Why a directory must never be deleted with its contents, or removed as an
+// emptied parent: a drive or share root, the Windows, system or program-files
+// directories, the temporary directory, a user's profile folder or one of the
+// shell's known folders themselves (desktop, documents and the like). Empty
+// when it may be deleted. Folders below them are not protected.
+std::string ProtectedDirectoryReason(const char* path);
+
+// Deletes a file: its attributes made normal, blanks and double quotes
+// stripped from the path. A file that is not there counts as deleted; one in
+// use is moved aside and deleted at the next restart. False when neither works.
+bool DeleteFileNowOrAtRestart(const char* path);
+
+// Moves a file to the temporary directory and has the system delete it at
+// the next restart.
+bool DeleteFileAtRestart(const char* path);
+
+// Removes a directory, with its contents when asked, and then each parent
+// left empty, up to a non-empty one. A protected directory (see above) is
+// refused and logged with its rule; a protected parent stays. Links and
+// other reparse points are removed themselves, never followed into their
+// targets.
+bool DeleteDirectory(const char* path, bool withContents, CLog* log = nullptr);

@@ -37,6 +37,9 @@ seal_prefix() {
         mkdir -p "$entry"
       fi
     done
+    # The mark by which a test knows it may try deletions on these folders.
+    mkdir -p "$user_dir/Desktop"
+    echo "sealed by scripts/wine-prefix.sh" >"$user_dir/Desktop/halvorn-sealed-prefix.txt"
   done
   for entry in "$WINEPREFIX"/drive_c/users/*/*; do
     if [ -L "$entry" ]; then

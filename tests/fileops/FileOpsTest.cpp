@@ -3,6 +3,7 @@
 #include "fileops/FileEngine.h"
 #include "fileops/InstallHistory.h"
 
+#include "app/Log.h"
 #include "profile/Registry.h"
 #include "support/TestSupport.h"
 
@@ -73,6 +74,158 @@ TEST(InstallHistoryTest, MoveAppendsToTheTargetAndRemovesTheSource) {
   EXPECT_EQ(Entry(target, "File2"), "C:\\TWO.TXT");
   EXPECT_EQ(Entry(target, "DestDir0"), "C:\\Dest\\");
   EXPECT_FALSE(keys.Exists("Installing"));
+}
+
+}  // namespace
+
+namespace {
+
+std::string KnownFolder(int csidl) {
+  char path[MAX_PATH] = {};
+  HMODULE shell = LoadLibraryA("shell32.dll");
+  using FolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
+  const auto folderPath =
+      reinterpret_cast<FolderPath>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetFolderPathA")));
+  if (folderPath == nullptr || FAILED(folderPath(nullptr, csidl | 0x4000, nullptr, 0, path))) path[0] = '\0';
+  FreeLibrary(shell);
+  return path;
+}
+
+std::string Upper(std::string text) {
+  CharUpperBuffA(&text[0], static_cast<DWORD>(text.size()));
+  return text;
+}
+
+TEST(FileEngineTest, FoldersOfTheSystemAndItsUsersAreProtected) {
+  char windows[MAX_PATH] = {};
+  char system[MAX_PATH] = {};
+  char temp[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  GetSystemDirectoryA(system, MAX_PATH);
+  GetTempPathA(MAX_PATH, temp);
+  char profile[MAX_PATH] = {};
+  GetEnvironmentVariableA("USERPROFILE", profile, MAX_PATH);
+  char programFiles[MAX_PATH] = {};
+  GetEnvironmentVariableA("ProgramFiles", programFiles, MAX_PATH);
+  const std::string desktop = KnownFolder(0x0010);    // CSIDL_DESKTOPDIRECTORY
+  const std::string documents = KnownFolder(0x0005);  // CSIDL_PERSONAL
+  ASSERT_FALSE(desktop.empty());
+  ASSERT_FALSE(documents.empty());
+  TempDir dir;
+  struct Case {
+    std::string path;
+    bool protectedFolder;
+  };
+  const Case cases[] = {
+      {"C:\\", true},
+      {"c:", true},
+      {"Z:\\", true},
+      {"\\\\server\\share\\", true},
+      {windows, true},
+      {Upper(windows) + "\\", true},  // any case, with its backslash
+      {system, true},
+      {temp, true},
+      {profile, true},
+      {programFiles, true},
+      {desktop, true},
+      {documents, true},
+      {std::string(windows) + "\\Halvorn", false},  // below them: not the folder itself
+      {desktop + "\\Halvorn Setup", false},
+      {dir.Path(), false},
+      {"\\\\server\\share\\folder", false},
+  };
+  for (const Case& c : cases) {
+    const std::string reason = ProtectedDirectoryReason(c.path.c_str());
+    EXPECT_EQ(!reason.empty(), c.protectedFolder) << c.path << " : " << reason;
+  }
+}
+
+TEST(FileEngineTest, DeletingATreeTakesItsContentsAndEmptiedParentsOnly) {
+  TempDir dir;
+  dir.Write("keep.txt", "the test's own folder stays");
+  const std::string app = dir.File("Prog\\Vendor\\App");
+  ASSERT_TRUE(CreateDirectoryChain((app + "\\sub\\deeper").c_str()));
+  ASSERT_TRUE(CreateDirectoryChain((app + "\\empty").c_str()));
+  dir.Write("Prog\\Vendor\\App\\a.txt", "a");
+  dir.Write("Prog\\Vendor\\App\\sub\\deeper\\b.txt", "b");
+  const std::string readOnly = dir.Write("Prog\\Vendor\\App\\sub\\read-only.txt", "r");
+  ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+  dir.Write("Prog\\other.txt", "Prog is not empty afterwards");
+
+  ASSERT_TRUE(DeleteDirectory(app.c_str(), true));
+  EXPECT_FALSE(testing_support::FileExists(app));
+  EXPECT_FALSE(testing_support::FileExists(dir.File("Prog\\Vendor")));  // emptied: gone too
+  EXPECT_TRUE(testing_support::FileExists(dir.File("Prog\\other.txt")));  // not empty: stays
+
+  // Once Prog is emptied as well, it goes; the test's folder holds a file and stays.
+  ASSERT_TRUE(CreateDirectoryChain(dir.File("Prog\\Last").c_str()));
+  ASSERT_TRUE(DeleteFileNowOrAtRestart(dir.File("Prog\\other.txt").c_str()));
+  ASSERT_TRUE(DeleteDirectory(dir.File("Prog\\Last\\").c_str(), true));
+  EXPECT_FALSE(testing_support::FileExists(dir.File("Prog")));
+  EXPECT_TRUE(testing_support::FileExists(dir.File("keep.txt")));
+
+  // A file that is not there counts as deleted; a directory that is not there does not.
+  EXPECT_TRUE(DeleteFileNowOrAtRestart(("\"" + dir.File("absent.txt") + "\" ").c_str()));
+  EXPECT_FALSE(DeleteDirectory(dir.File("absent").c_str(), true));
+  EXPECT_FALSE(DeleteDirectory("", true));
+}
+
+TEST(FileEngineTest, AKnownFolderIsRefusedAndNothingInItIsDeleted) {
+  // Only in the test run's own prefix, whose user folders are sealed folders
+  // of the prefix (never links to a real home): the sealing leaves its mark.
+  const std::string desktop = KnownFolder(0x0010);  // CSIDL_DESKTOPDIRECTORY
+  if (!testing_support::FileExists(desktop + "\\halvorn-sealed-prefix.txt"))
+    GTEST_SKIP() << "not in a sealed test prefix: " << desktop;
+  TempDir logs;
+  const std::string canary = desktop + "\\canary.txt";
+  HANDLE file = CreateFileA(canary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  {
+    CLog log("FileEngineTest", (logs.Path() + "\\").c_str());
+    EXPECT_FALSE(DeleteDirectory((desktop + "\\").c_str(), true, &log));
+    EXPECT_FALSE(DeleteDirectory("C:\\", true, &log));
+    const std::string text = testing_support::ReadFileBytes(log.GetPath());
+    EXPECT_NE(text.find("Delete directory refused : " + desktop + " is a known folder of the shell"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Delete directory refused : C:\\ is a drive root"), std::string::npos) << text;
+  }
+  EXPECT_TRUE(testing_support::FileExists(canary));
+  DeleteFileA(canary.c_str());
+}
+
+TEST(FileEngineTest, ALinkInATreeIsRemovedNotFollowed) {
+  TempDir dir;
+  const std::string outside = dir.File("outside");
+  ASSERT_TRUE(CreateDirectoryA(outside.c_str(), nullptr));
+  const std::string canary = dir.Write("outside\\canary.txt", "must survive");
+  const std::string tree = dir.File("tree");
+  ASSERT_TRUE(CreateDirectoryA(tree.c_str(), nullptr));
+  dir.Write("tree\\own.txt", "goes");
+  using CreateLink = BOOLEAN(WINAPI*)(LPCSTR, LPCSTR, DWORD);
+  const auto createLink = reinterpret_cast<CreateLink>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CreateSymbolicLinkA")));
+  const std::string link = tree + "\\link";
+  auto isLink = [](const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  };
+  if (createLink == nullptr || !createLink(link.c_str(), outside.c_str(), 1 /* directory */) || !isLink(link))
+    GTEST_SKIP() << "this system makes no directory links the program can see as such";
+  ASSERT_TRUE(DeleteDirectory(tree.c_str(), true));
+  EXPECT_FALSE(testing_support::FileExists(tree));
+  EXPECT_TRUE(testing_support::FileExists(canary));
+
+  // Asked to delete a link with its contents: the link goes, what it points to stays.
+  const std::string holder = dir.File("holder");
+  ASSERT_TRUE(CreateDirectoryA(holder.c_str(), nullptr));
+  dir.Write("holder\\keep.txt", "holder stays");
+  const std::string direct = holder + "\\link";
+  ASSERT_TRUE(createLink(direct.c_str(), outside.c_str(), 1));
+  ASSERT_TRUE(isLink(direct));
+  ASSERT_TRUE(DeleteDirectory(direct.c_str(), true));
+  EXPECT_EQ(GetFileAttributesA(direct.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(testing_support::FileExists(canary));
 }
 
 }  // namespace
