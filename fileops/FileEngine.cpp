@@ -224,3 +224,105 @@ bool DeleteDirectory(const char* path, bool withContents, CLog* log) {
   }
   return true;
 }
+
+namespace {
+
+bool IsWin9x() { return (GetVersion() & 0x80000000) != 0; }
+
+std::string DirectoryOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string NameOfPath(const std::string& path) {
+  const size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ShortName(const std::string& path) {
+  char name[MAX_PATH];
+  const DWORD length = GetShortPathNameA(path.c_str(), name, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::string(name) : path;
+}
+
+}  // namespace
+
+bool ReplaceFileInUse(const char* source, const char* target) {
+  if (source == nullptr || target == nullptr || *source == '\0' || *target == '\0') return false;
+  const std::string name = NameOfPath(target);
+  char tempDirectory[MAX_PATH];
+  char aside[MAX_PATH];
+  // 1. The target moved aside (a running program can be renamed), the new
+  //    file in its place, the old one deleted at the next restart.
+  if (GetTempPathA(MAX_PATH, tempDirectory) > 0 && GetTempFileNameA(tempDirectory, name.substr(0, 3).c_str(), 0, aside) != 0) {
+    if (MoveFileExA(target, aside, MOVEFILE_REPLACE_EXISTING)) {
+      if (CopyFileA(source, target, FALSE)) {
+        MoveFileExA(aside, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        return true;
+      }
+      MoveFileExA(aside, target, MOVEFILE_REPLACE_EXISTING);
+    } else {
+      DeleteFileA(aside);
+    }
+  }
+  // 2. A target that cannot be moved either (held open without sharing): the
+  //    new file waits beside it and takes its place at the next restart.
+  const std::string directory = DirectoryOfPath(target);
+  char waiting[MAX_PATH];
+  if (GetTempFileNameA(directory.empty() ? "." : directory.c_str(), name.substr(0, 3).c_str(), 0, waiting) == 0)
+    return false;
+  if (!CopyFileA(source, waiting, FALSE)) {
+    DeleteFileA(waiting);
+    return false;
+  }
+  if (IsWin9x()) {
+    // The system's start reads "wininit.ini": target = new file, short names.
+    if (WritePrivateProfileStringA("rename", ShortName(target).c_str(), ShortName(waiting).c_str(), "wininit.ini"))
+      return true;
+  } else if (MoveFileExA(waiting, target, MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) {
+    DebugTrace("[%s] will replace [%s] after reboot", waiting, target);
+    return true;
+  }
+  DeleteFileA(waiting);
+  return false;
+}
+
+bool CopyFileOver(const char* source, const char* target, const char* historyKey) {
+  if (source == nullptr || target == nullptr || *source == '\0' || *target == '\0') return false;
+  if (mbcs::EqualNoCase(source, target)) {
+    DebugTrace("Src and Dest file are identical so it was not copied!!!");
+    return true;
+  }
+  if (!CopyFileA(source, target, FALSE)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED) SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
+    if (error == ERROR_PATH_NOT_FOUND && !CreateDirectoryChain(DirectoryOfPath(target).c_str(), historyKey))
+      return false;
+    if (!CopyFileA(source, target, FALSE) && !ReplaceFileInUse(source, target)) return false;
+  }
+  if (historyKey != nullptr) RecordHistory(target, HISTORY_FILE, historyKey);
+  SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
+  return true;
+}
+
+bool CopyDirectory(const char* source, const char* target, bool withSubdirectories, const char* historyKey) {
+  if (source == nullptr || target == nullptr || *source == '\0' || *target == '\0') return false;
+  if (!CreateDirectoryChain(target, historyKey)) return false;
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((std::string(source) + "\\*.*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return true;
+  bool copied = true;
+  do {
+    const std::string name = entry.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string from = std::string(source) + "\\" + name;
+    const std::string to = std::string(target) + "\\" + name;
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      if (withSubdirectories) copied = CopyDirectory(from.c_str(), to.c_str(), true, historyKey) && copied;
+    } else {
+      copied = CopyFileOver(from.c_str(), to.c_str(), historyKey) && copied;
+    }
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return copied;
+}

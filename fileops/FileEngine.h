@@ -35,3 +35,22 @@ bool DeleteFileAtRestart(const char* path);
 // other reparse points are removed themselves, never followed into their
 // targets.
 bool DeleteDirectory(const char* path, bool withContents, CLog* log = nullptr);
+
+// Copies a file over its target. The same path (in any case) is a success
+// without copying. A read-only target is made writable, a missing target
+// directory is created (recorded with the history key, when given). A target
+// in use is replaced at the next restart (see ReplaceFileInUse), which also
+// counts as a success. With a history key, the target is recorded as a file.
+// The target is left with normal attributes.
+bool CopyFileOver(const char* source, const char* target, const char* historyKey = nullptr);
+
+// Puts source in place of a target that is in use: moved aside (the old file
+// deleted at the next restart), or, when the target cannot even be moved, a
+// copy beside it that the system moves onto it at the next restart (through
+// "wininit.ini" on the Windows 9x family). False when neither works.
+bool ReplaceFileInUse(const char* source, const char* target);
+
+// Creates the target chain, then copies every file of source to the same name
+// in target, and with subdirectories every subdirectory the same way.
+bool CopyDirectory(const char* source, const char* target, bool withSubdirectories,
+                   const char* historyKey = nullptr);

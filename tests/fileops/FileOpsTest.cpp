@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <string>
+#include <vector>
 
 using testing_support::TempDir;
 using testing_support::TestKey;
@@ -226,6 +227,112 @@ TEST(FileEngineTest, ALinkInATreeIsRemovedNotFollowed) {
   ASSERT_TRUE(DeleteDirectory(direct.c_str(), true));
   EXPECT_EQ(GetFileAttributesA(direct.c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_TRUE(testing_support::FileExists(canary));
+}
+
+}  // namespace
+
+namespace {
+
+// The system's list of renames for the next start, as one text (its
+// NUL-separated entries joined by '|').
+std::string PendingRenames() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key) !=
+      ERROR_SUCCESS)
+    return std::string();
+  std::string text(64 * 1024, '\0');
+  DWORD size = static_cast<DWORD>(text.size());
+  DWORD type = 0;
+  const LONG result = RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, &type,
+                                       reinterpret_cast<BYTE*>(&text[0]), &size);
+  RegCloseKey(key);
+  if (result != ERROR_SUCCESS) return std::string();
+  text.resize(size);
+  for (char& c : text)
+    if (c == '\0') c = '|';
+  return text;
+}
+
+TEST(FileEngineTest, CopyOverReadOnlyMissingAndIdenticalTargets) {
+  TempDir dir;
+  TestKey history(HKEY_LOCAL_MACHINE);
+  const std::string source = dir.Write("source.txt", "new");
+
+  // A read-only target is replaced and left with normal attributes.
+  const std::string readOnly = dir.Write("read-only.txt", "old");
+  ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(CopyFileOver(source.c_str(), readOnly.c_str()));
+  EXPECT_EQ(testing_support::ReadFileBytes(readOnly), "new");
+  EXPECT_EQ(GetFileAttributesA(readOnly.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+
+  // Into a missing chain: both directories and the file recorded.
+  const std::string deep = dir.File("A\\B\\copy.txt");
+  ASSERT_TRUE(CopyFileOver(source.c_str(), deep.c_str(), history.Path().c_str()));
+  EXPECT_EQ(testing_support::ReadFileBytes(deep), "new");
+  EXPECT_EQ(Count(history.Path(), "NumOfDirs"), 2u);
+  EXPECT_EQ(Entry(history.Path(), "Dir0"), dir.File("A\\"));
+  EXPECT_EQ(Entry(history.Path(), "Dir1"), dir.File("A\\B\\"));
+  EXPECT_EQ(Count(history.Path(), "NumOfFiles"), 1u);
+  EXPECT_EQ(lstrcmpiA(Entry(history.Path(), "File0").c_str(), deep.c_str()), 0);
+
+  // The same file in another case: nothing copied, nothing touched.
+  FILETIME before = {};
+  HANDLE file = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  GetFileTime(file, nullptr, nullptr, &before);
+  CloseHandle(file);
+  Sleep(20);
+  EXPECT_TRUE(CopyFileOver(source.c_str(), Upper(source).c_str()));
+  FILETIME after = {};
+  file = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  GetFileTime(file, nullptr, nullptr, &after);
+  CloseHandle(file);
+  EXPECT_EQ(CompareFileTime(&before, &after), 0);
+  EXPECT_FALSE(CopyFileOver(source.c_str(), ""));
+}
+
+TEST(FileEngineTest, TargetHeldOpenIsReplacedAtTheNextStart) {
+  TempDir dir;
+  const std::string source = dir.Write("new.dll", "the new version");
+  const std::string target = dir.Write("busy.dll", "the old version");
+  // Held open without any sharing, as a program that has it open would.
+  HANDLE busy = CreateFileA(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(busy, INVALID_HANDLE_VALUE);
+  ASSERT_FALSE(CopyFileA(source.c_str(), target.c_str(), FALSE));  // the system refuses a plain copy
+
+  EXPECT_TRUE(CopyFileOver(source.c_str(), target.c_str()));  // never reported as a failure
+  CloseHandle(busy);
+  EXPECT_EQ(testing_support::ReadFileBytes(target), "the old version");  // until the next start
+  // The new file waits beside the target, listed to take its place: the
+  // list pairs a source with its target ("!" where it replaces one).
+  const std::string renames = PendingRenames();
+  std::vector<std::string> names;
+  for (size_t pos = 0; pos <= renames.size();) {
+    const size_t bar = renames.find('|', pos);
+    std::string name = renames.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
+    if (!name.empty() && name[0] == '!') name.erase(0, 1);
+    if (name.compare(0, 4, "\\??\\") == 0) name.erase(0, 4);
+    names.push_back(name);
+    if (bar == std::string::npos) break;
+    pos = bar + 1;
+  }
+  std::string waiting;
+  for (size_t i = 1; i < names.size(); ++i)
+    if (lstrcmpiA(names[i].c_str(), target.c_str()) == 0) waiting = names[i - 1];
+  ASSERT_FALSE(waiting.empty()) << renames;
+  EXPECT_EQ(lstrcmpiA(waiting.substr(0, dir.Path().size()).c_str(), dir.Path().c_str()), 0) << waiting;
+  EXPECT_EQ(testing_support::ReadFileBytes(waiting), "the new version") << renames;
+}
+
+TEST(FileEngineTest, CopyDirectoryWithAndWithoutSubdirectories) {
+  TempDir dir;
+  ASSERT_TRUE(CreateDirectoryChain(dir.File("from\\sub").c_str()));
+  dir.Write("from\\one.txt", "1");
+  dir.Write("from\\sub\\two.txt", "2");
+  ASSERT_TRUE(CopyDirectory(dir.File("from").c_str(), dir.File("flat").c_str(), false));
+  EXPECT_EQ(testing_support::ReadFileBytes(dir.File("flat\\one.txt")), "1");
+  EXPECT_FALSE(testing_support::FileExists(dir.File("flat\\sub")));
+  ASSERT_TRUE(CopyDirectory(dir.File("from").c_str(), dir.File("deep\\copy").c_str(), true));
+  EXPECT_EQ(testing_support::ReadFileBytes(dir.File("deep\\copy\\sub\\two.txt")), "2");
 }
 
 }  // namespace
