@@ -1,5 +1,6 @@
 // The directory chain and the install history against real directories and
 // the real registry (each test under its own history key).
+#include "fileops/CopyFile.h"
 #include "fileops/FileEngine.h"
 #include "fileops/InstallHistory.h"
 
@@ -333,6 +334,61 @@ TEST(FileEngineTest, CopyDirectoryWithAndWithoutSubdirectories) {
   EXPECT_FALSE(testing_support::FileExists(dir.File("flat\\sub")));
   ASSERT_TRUE(CopyDirectory(dir.File("from").c_str(), dir.File("deep\\copy").c_str(), true));
   EXPECT_EQ(testing_support::ReadFileBytes(dir.File("deep\\copy\\sub\\two.txt")), "2");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CopyFileTest, CopyListFromTheRegistrySkipsMissingSourcesAndRecordsWhatItIsAsked) {
+  TempDir dir;
+  TempDir logs;
+  TestKey list(HKEY_LOCAL_MACHINE);
+  TestKey history(HKEY_LOCAL_MACHINE);
+  const std::string file = dir.Write("driver.inf", "inf");
+  ASSERT_TRUE(CreateDirectoryChain(dir.File("tools\\sub").c_str()));
+  dir.Write("tools\\tool.exe", "tool");
+  dir.Write("tools\\sub\\help.txt", "help");
+  struct ListEntry {
+    const char* name;
+    std::string source;
+    std::string target;
+    DWORD subdirectories;
+    DWORD record;
+  };
+  const ListEntry entries[] = {
+      {"1", file, dir.File("out\\driver.inf"), 0, 1},
+      {"2", dir.File("absent.dll"), dir.File("out\\absent.dll"), 0, 1},  // skipped
+      {"3", dir.File("tools"), dir.File("out\\tools"), 1, 0},
+  };
+  for (const ListEntry& e : entries) {
+    const std::string key = list.Path(e.name);
+    ASSERT_EQ(CRegistry::SetValue(key.c_str(), "Src", e.source.c_str()), ERROR_SUCCESS);
+    ASSERT_EQ(CRegistry::SetValue(key.c_str(), "Dest", e.target.c_str()), ERROR_SUCCESS);
+    ASSERT_EQ(CRegistry::SetValue(key.c_str(), "Description", "Copying"), ERROR_SUCCESS);
+    ASSERT_EQ(CRegistry::SetValue(key.c_str(), "CopySubDir", e.subdirectories), ERROR_SUCCESS);
+    ASSERT_EQ(CRegistry::SetValue(key.c_str(), "Delete", e.record), ERROR_SUCCESS);
+  }
+  CLog log("CopyFileTest", (logs.Path() + "\\").c_str());
+  CCopyFile copies(history.Path(), &log);
+  ASSERT_TRUE(copies.CopyAll(list.Path().c_str()));
+  ASSERT_EQ(copies.Records().size(), 3u);  // the file, and the directory's two files
+  EXPECT_EQ(testing_support::ReadFileBytes(dir.File("out\\driver.inf")), "inf");
+  EXPECT_EQ(testing_support::ReadFileBytes(dir.File("out\\tools\\tool.exe")), "tool");
+  EXPECT_EQ(testing_support::ReadFileBytes(dir.File("out\\tools\\sub\\help.txt")), "help");
+  EXPECT_FALSE(testing_support::FileExists(dir.File("out\\absent.dll")));
+  // Only the entry with Delete set is in the history: its file and the folder made for it.
+  EXPECT_EQ(Count(history.Path(), "NumOfFiles"), 1u);
+  EXPECT_EQ(lstrcmpiA(Entry(history.Path(), "File0").c_str(), dir.File("out\\driver.inf").c_str()), 0);
+  EXPECT_EQ(Entry(history.Path(), "Dir0"), dir.File("out\\"));
+
+  EXPECT_TRUE(copies.DeleteItem(0));
+  EXPECT_FALSE(testing_support::FileExists(dir.File("out\\driver.inf")));
+  EXPECT_FALSE(copies.DeleteItem(3));
+
+  CCopyFile none(history.Path(), &log);
+  EXPECT_FALSE(none.CopyAll(list.Path("Absent").c_str()));
+  EXPECT_NE(testing_support::ReadFileBytes(log.GetPath()).find("Copy file Initial fail!!"), std::string::npos);
 }
 
 }  // namespace
