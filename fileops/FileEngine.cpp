@@ -326,3 +326,15 @@ bool CopyDirectory(const char* source, const char* target, bool withSubdirectori
   FindClose(search);
   return copied;
 }
+
+bool DeleteFileAndEmptiedFolders(const char* path) {
+  if (path == nullptr || *path == '\0') return false;
+  if (!DeleteFileNowOrAtRestart(path)) return false;
+  std::string directory(path);
+  for (size_t slash = directory.find_last_of('\\'); slash != std::string::npos && slash > 2;
+       slash = directory.find_last_of('\\')) {
+    directory.erase(slash);
+    if (!ProtectedDirectoryReason(directory.c_str()).empty() || !RemoveDirectoryA(directory.c_str())) break;
+  }
+  return true;
+}

@@ -54,3 +54,7 @@ bool ReplaceFileInUse(const char* source, const char* target);
 // in target, and with subdirectories every subdirectory the same way.
 bool CopyDirectory(const char* source, const char* target, bool withSubdirectories,
                    const char* historyKey = nullptr);
+
+// Deletes a file, then its folder and each parent while they are empty,
+// never a root or a protected folder (a shortcut's start-menu group, say).
+bool DeleteFileAndEmptiedFolders(const char* path);

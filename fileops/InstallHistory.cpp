@@ -1,6 +1,9 @@
 #include "fileops/InstallHistory.h"
 
+#include "app/Log.h"
 #include "app/OsIdentity.h"
+#include "fileops/FileEngine.h"
+#include "profile/Mbcs.h"
 #include "profile/Registry.h"
 
 #include <cstdio>
@@ -56,4 +59,98 @@ bool MoveHistory(const char* sourceKey, const char* targetKey) {
   }
   CRegistry::DeleteKey(sourceKey, false, HKEY_LOCAL_MACHINE);
   return moved;
+}
+
+namespace {
+
+// The root of a history's registry entry; null for a name it does not know.
+HKEY RootOfName(const std::string& name) {
+  struct Root {
+    const char* name;
+    HKEY root;
+  };
+  static const Root kRoots[] = {
+      {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE}, {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+      {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG}, {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+      {"HKEY_USERS", HKEY_USERS}, {"HKEY_PERFORMANCE_DATA", HKEY_PERFORMANCE_DATA},
+      {"HKEY_DYN_DATA", HKEY_DYN_DATA},
+  };
+  for (const Root& root : kRoots) {
+    if (mbcs::EqualNoCase(root.name, name.c_str())) return root.root;
+  }
+  return nullptr;
+}
+
+// The entries of one kind, last first, as far as they can be read.
+template <typename Remove>
+void ForEachEntryBackwards(const char* historyKey, int kind, Remove remove) {
+  DWORD count = 0;
+  if (CRegistry::GetValue(historyKey, HistoryCountName(kind), &count, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS) return;
+  for (DWORD i = count; i-- > 0;) {
+    char text[CRegistry::kMaxString] = {};
+    if (CRegistry::GetValue(historyKey, EntryName(kind, i).c_str(), text, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS)
+      continue;
+    remove(std::string(text));
+  }
+}
+
+}  // namespace
+
+CInstallHistory::CInstallHistory(CLog* log) : m_log(log) {
+  char path[MAX_PATH];
+  const UINT length = GetSystemDirectoryA(path, MAX_PATH - 16);
+  if (length == 0 || length >= MAX_PATH - 16) return;
+  lstrcatA(path, "\\setupapi.dll");
+  m_setupApi = LoadLibraryA(path);
+  if (m_setupApi != nullptr)
+    m_uninstallInf = reinterpret_cast<UninstallInf>(
+        reinterpret_cast<void*>(GetProcAddress(m_setupApi, "SetupUninstallOEMInfA")));
+}
+
+CInstallHistory::~CInstallHistory() {
+  if (m_setupApi != nullptr) FreeLibrary(m_setupApi);
+}
+
+void CInstallHistory::Uninstall(const char* historyKey, bool deleteProgram) {
+  if (historyKey == nullptr || *historyKey == '\0') return;
+  ForEachEntryBackwards(historyKey, HISTORY_VALUE, [](const std::string& text) {
+    const size_t first = text.find('\\');
+    const size_t last = text.find_last_of('\\');
+    if (first == std::string::npos || last == first) return;
+    HKEY root = RootOfName(text.substr(0, first));
+    if (root == nullptr) return;
+    CRegistry::DeleteValue(text.substr(first + 1, last - first - 1).c_str(), text.substr(last + 1).c_str(), root);
+  });
+  ForEachEntryBackwards(historyKey, HISTORY_KEY, [](const std::string& text) {
+    // An unknown root name means the local machine.
+    const size_t first = text.find('\\');
+    if (first == std::string::npos) return;
+    HKEY root = RootOfName(text.substr(0, first));
+    CRegistry::DeleteKey(text.substr(first + 1).c_str(), true, root != nullptr ? root : HKEY_LOCAL_MACHINE);
+  });
+  ForEachEntryBackwards(historyKey, HISTORY_FILE, [this](const std::string& file) {
+    const size_t dot = file.find_last_of('.');
+    if (m_uninstallInf != nullptr && dot != std::string::npos && mbcs::EqualNoCase(file.c_str() + dot + 1, "inf")) {
+      const size_t slash = file.find_last_of('\\');
+      const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+      if (m_uninstallInf(name.c_str(), 1 /* SUOI_FORCEDELETE */, nullptr)) {
+        if (m_log != nullptr) m_log->Write("%s file uninstalled", file.c_str());
+      } else {
+        const DWORD error = GetLastError();
+        if (m_log != nullptr) m_log->WriteError(error, "%s", file.c_str());
+      }
+    }
+    DeleteFileNowOrAtRestart(file.c_str());
+  });
+  ForEachEntryBackwards(historyKey, HISTORY_DEST_DIR,
+                        [this](const std::string& directory) { DeleteDirectory(directory.c_str(), true, m_log); });
+  ForEachEntryBackwards(historyKey, HISTORY_DIR,
+                        [this](const std::string& directory) { DeleteDirectory(directory.c_str(), false, m_log); });
+  ForEachEntryBackwards(historyKey, HISTORY_SHORTCUT,
+                        [](const std::string& shortcut) { DeleteFileAndEmptiedFolders(shortcut.c_str()); });
+  if (deleteProgram) {
+    char program[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, program, MAX_PATH);
+    if (length > 0 && length < MAX_PATH) DeleteFileNowOrAtRestart(program);
+  }
 }

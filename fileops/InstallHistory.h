@@ -30,3 +30,30 @@ bool RecordHistory(const char* text, int kind, const char* historyKey);
 // Appends every entry of source to target, then deletes source with its
 // subkeys and emptied parents.
 bool MoveHistory(const char* sourceKey, const char* targetKey);
+
+class CLog;
+
+// Removes what a history lists: registry values, registry keys, files (an
+// INF through the system's INF uninstall first), destination directories
+// with their contents, created directories when empty, shortcuts with their
+// emptied folders; each kind from its last entry to its first. Entries that
+// cannot be read are skipped; one that cannot be removed does not stop the
+// others. The history key itself stays: the caller deletes it.
+class CInstallHistory {
+ public:
+  // Takes SetupAPI's INF uninstall from the system, when there is one.
+  explicit CInstallHistory(CLog* log = nullptr);
+  ~CInstallHistory();
+  CInstallHistory(const CInstallHistory&) = delete;
+  CInstallHistory& operator=(const CInstallHistory&) = delete;
+
+  // With deleteProgram, the running program's own file goes last.
+  void Uninstall(const char* historyKey, bool deleteProgram = false);
+  bool HasInfUninstall() const { return m_uninstallInf != nullptr; }
+
+ private:
+  using UninstallInf = BOOL(WINAPI*)(PCSTR, DWORD, PVOID);
+  CLog* m_log;
+  HMODULE m_setupApi = nullptr;
+  UninstallInf m_uninstallInf = nullptr;
+};

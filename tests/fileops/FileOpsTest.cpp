@@ -8,6 +8,8 @@
 #include "profile/Registry.h"
 #include "support/TestSupport.h"
 
+#include <setupapi.h>
+
 #include <string>
 #include <vector>
 
@@ -389,6 +391,76 @@ TEST(CopyFileTest, CopyListFromTheRegistrySkipsMissingSourcesAndRecordsWhatItIsA
   CCopyFile none(history.Path(), &log);
   EXPECT_FALSE(none.CopyAll(list.Path("Absent").c_str()));
   EXPECT_NE(testing_support::ReadFileBytes(log.GetPath()).find("Copy file Initial fail!!"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InstallHistoryTest, UninstallRemovesEveryKindLastEntryFirst) {
+  TempDir dir;
+  TempDir logs;
+  TestKey history(HKEY_LOCAL_MACHINE);
+  TestKey user(HKEY_CURRENT_USER);
+  TestKey machine(HKEY_LOCAL_MACHINE);
+  auto record = [&](const std::string& text, int kind) { ASSERT_TRUE(RecordHistory(text.c_str(), kind, history.Path().c_str())); };
+
+  // Values: root, key, name; a text without two backslashes or with an unknown root is skipped.
+  ASSERT_EQ(CRegistry::SetValue(user.Path("App").c_str(), "Name", "x", HKEY_CURRENT_USER), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue(user.Path("App").c_str(), "Kept", "y", HKEY_CURRENT_USER), ERROR_SUCCESS);
+  record("HKEY_CURRENT_USER\\" + user.Path("App") + "\\Name", HISTORY_VALUE);
+  record("HKEY_NOWHERE\\" + user.Path("App") + "\\Kept", HISTORY_VALUE);
+  record("Kept", HISTORY_VALUE);
+  // Keys: deleted alone; one with a subkey stays.
+  ASSERT_EQ(CRegistry::SetValue(machine.Path("Leaf").c_str(), "v", "1"), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue(machine.Path("Parent\\Child").c_str(), "v", "1"), ERROR_SUCCESS);
+  record("HKEY_LOCAL_MACHINE\\" + machine.Path("Leaf"), HISTORY_KEY);
+  record("HKEY_LOCAL_MACHINE\\" + machine.Path("Parent"), HISTORY_KEY);
+  // Files, the sample's printer INF among them, copied into the system first.
+  const std::string file = dir.Write("monitor.dll", "dll");
+  record(file, HISTORY_FILE);
+  char installedInf[MAX_PATH] = {};
+  const std::string sampleInf = std::string(HALVORN_SAMPLE_DIR) + "\\data\\Driver\\hvll420.inf";
+  const bool infCopied = SetupCopyOEMInfA(sampleInf.c_str(), nullptr, SPOST_NONE, 0, installedInf, MAX_PATH, nullptr, nullptr);
+  if (infCopied) record(installedInf, HISTORY_FILE);
+  // A destination with contents; created directories, parent recorded first.
+  ASSERT_TRUE(CreateDirectoryChain(dir.File("Dest\\Sub").c_str()));
+  dir.Write("Dest\\Sub\\readme.txt", "r");
+  record(dir.File("Dest"), HISTORY_DEST_DIR);
+  ASSERT_TRUE(CreateDirectoryChain(dir.File("Made\\Inner").c_str()));
+  record(dir.File("Made\\"), HISTORY_DIR);
+  record(dir.File("Made\\Inner\\"), HISTORY_DIR);
+  ASSERT_TRUE(CreateDirectoryChain(dir.File("Full").c_str()));
+  dir.Write("Full\\user.txt", "the user's");
+  record(dir.File("Full\\"), HISTORY_DIR);
+  // A shortcut in a group of its own.
+  ASSERT_TRUE(CreateDirectoryChain(dir.File("Menu\\Group").c_str()));
+  dir.Write("Menu\\other.lnk", "stays");
+  record(dir.Write("Menu\\Group\\Setup.lnk", "link"), HISTORY_SHORTCUT);
+
+  CLog log("InstallHistoryTest", (logs.Path() + "\\").c_str());
+  CInstallHistory uninstaller(&log);
+  uninstaller.Uninstall(history.Path().c_str());
+
+  char text[CRegistry::kMaxString];
+  EXPECT_NE(CRegistry::GetValue(user.Path("App").c_str(), "Name", text, HKEY_CURRENT_USER), ERROR_SUCCESS);
+  EXPECT_EQ(CRegistry::GetValue(user.Path("App").c_str(), "Kept", text, HKEY_CURRENT_USER), ERROR_SUCCESS);
+  EXPECT_FALSE(machine.Exists("Leaf"));
+  EXPECT_TRUE(machine.Exists("Parent\\Child"));
+  EXPECT_FALSE(testing_support::FileExists(file));
+  if (infCopied) {
+    EXPECT_TRUE(uninstaller.HasInfUninstall());
+    EXPECT_FALSE(testing_support::FileExists(installedInf));
+    // As recorded: a file's path is kept upper-cased on 64-bit systems.
+    EXPECT_NE(Upper(testing_support::ReadFileBytes(log.GetPath())).find(Upper(installedInf) + " FILE UNINSTALLED"),
+              std::string::npos);
+  }
+  EXPECT_FALSE(testing_support::FileExists(dir.File("Dest")));
+  EXPECT_FALSE(testing_support::FileExists(dir.File("Made")));  // Inner first, then Made, empty by then
+  EXPECT_TRUE(testing_support::FileExists(dir.File("Full\\user.txt")));  // not empty: stays
+  EXPECT_FALSE(testing_support::FileExists(dir.File("Menu\\Group")));
+  EXPECT_TRUE(testing_support::FileExists(dir.File("Menu\\other.lnk")));
+  EXPECT_TRUE(history.Exists());  // the caller deletes the history itself
 }
 
 }  // namespace
