@@ -113,14 +113,23 @@ bool CScriptProfile::GetRect(const char* section, const char* key, RECT* rect) c
 
 bool CScriptProfile::GetAllKeys(const char* section, std::vector<std::string>& entries, WORD lcid,
                                 const char* abbreviation, const char* directory) const {
+  return ListKeys(section, entries, true, lcid, abbreviation, directory);
+}
+
+bool CScriptProfile::GetAllPathKeys(const char* section, std::vector<std::string>& entries) const {
+  return ListKeys(section, entries, false, 0, nullptr, nullptr);
+}
+
+bool CScriptProfile::ListKeys(const char* section, std::vector<std::string>& entries, bool escapes, WORD lcid,
+                              const char* abbreviation, const char* directory) const {
   entries.clear();
   if (!m_loaded) return false;
   std::vector<char> area(kValueArea);
-  DWORD result = m_profile.GetAllKey(section, area.data(), kValueArea, false);
+  DWORD result = m_profile.GetAllKey(section, area.data(), kValueArea, false, escapes);
   // A section longer than the usual area still comes back whole.
   while (result == ERROR_OUTOFMEMORY && area.size() < 16 * kValueArea) {
     area.resize(area.size() * 4);
-    result = m_profile.GetAllKey(section, area.data(), static_cast<DWORD>(area.size()), false);
+    result = m_profile.GetAllKey(section, area.data(), static_cast<DWORD>(area.size()), false, escapes);
   }
   if (result != 0) return false;
   const char* end = area.data() + area.size();

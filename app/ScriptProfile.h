@@ -55,6 +55,8 @@ class CScriptProfile {
   bool GetColour(const char* section, const char* key, DWORD* colour) const;
   bool GetRect(const char* section, const char* key, RECT* rect) const;
   // Every line of a section as "key = value" (or the key alone), expanded.
+  // With paths, the lines as they stand: "\r" and "\n" are no line breaks.
+  bool GetAllPathKeys(const char* section, std::vector<std::string>& entries) const;
   bool GetAllKeys(const char* section, std::vector<std::string>& entries, WORD lcid = 0,
                   const char* abbreviation = nullptr, const char* directory = nullptr) const;
   DWORD GetSectionNames(char* buffer, DWORD size) const;
@@ -79,6 +81,8 @@ class CScriptProfile {
  private:
   std::string Finish(const std::string& text, bool expand, WORD lcid, const char* abbreviation,
                      const char* directory) const;
+  bool ListKeys(const char* section, std::vector<std::string>& entries, bool escapes, WORD lcid,
+                const char* abbreviation, const char* directory) const;
   // Hands what reading profile's files found to the context.
   void Report(const CProfile& profile) const;
 

@@ -1,5 +1,7 @@
 #include "install/CmdOperator.h"
 
+#include "install/SystemCommands.h"
+
 #include "app/InstallEnv.h"
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
@@ -382,6 +384,14 @@ bool CCmdOperator::Dispatch(CommandId id, const CMD_STRUCT& command) {
     case CT_END_PREVENT_PNP:
       m_externals.EndPreventPnP((m_env.Manufacturer() + m_env.Model()).c_str());
       return true;
+    case CT_ADDREG:
+      return CSystemCommands(m_env).AddRegistry(command.param1);
+    case CT_DELREG:
+      return CSystemCommands(m_env).DeleteRegistry(command.param1);
+    case CT_COPY_FILE:
+      return CSystemCommands(m_env).CopyFiles(command.param1);
+    case CT_DELETE_FILE:
+      return CSystemCommands(m_env).DeleteFiles(command.param1);
     case CT_REFRESH_SYSTEM: {
       const int os = m_env.Os().id;
       if (os != 11 && os != 12)

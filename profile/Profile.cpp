@@ -436,7 +436,7 @@ DWORD CProfile::GetSectionName(char* buffer, DWORD size, bool asList) const {
   return ERROR_SUCCESS;
 }
 
-DWORD CProfile::GetAllKey(const char* section, char* buffer, DWORD size, bool valuesOnly) const {
+DWORD CProfile::GetAllKey(const char* section, char* buffer, DWORD size, bool valuesOnly, bool escapes) const {
   if (section == nullptr || *section == '\0' || buffer == nullptr || size == 0) return ERROR_INVALID_PARAMETER;
   const SECTION_LIST* holder = m_primary.FindSection(section);
   if (holder == nullptr) return ERROR_INVALID_DATA;
@@ -453,7 +453,7 @@ DWORD CProfile::GetAllKey(const char* section, char* buffer, DWORD size, bool va
       // cannot be listed either.
       const DWORD left = size - pos;
       const DWORD room = static_cast<DWORD>(work.size());
-      if (ConvertWithin(work.data(), room, true, left) == ERROR_OUTOFMEMORY && left < room) return ERROR_OUTOFMEMORY;
+      if (ConvertWithin(work.data(), room, escapes, left) == ERROR_OUTOFMEMORY && left < room) return ERROR_OUTOFMEMORY;
     } else if (valuesOnly) {
       continue;
     } else {

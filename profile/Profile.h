@@ -62,7 +62,8 @@ class CProfile {
   // Every line of a section: "key = value" with tokens and \r \n expanded, or
   // the key alone for a line without value (skipped with valuesOnly); each
   // NUL-terminated in a zeroed buffer. 87, 13 no section, 14 does not fit.
-  DWORD GetAllKey(const char* section, char* buffer, DWORD size, bool valuesOnly) const;
+  // escapes false keeps backslash-r and backslash-n as they stand (paths).
+  DWORD GetAllKey(const char* section, char* buffer, DWORD size, bool valuesOnly, bool escapes = true) const;
 
   // Value of the first line keyed key in the primary list, cut to size, with
   // string tokens expanded when the result fits (and \r \n with escapes).

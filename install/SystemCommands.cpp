@@ -1,0 +1,186 @@
+#include "install/SystemCommands.h"
+
+#include "app/InstallEnv.h"
+#include "app/Log.h"
+#include "fileops/FileEngine.h"
+#include "profile/Mbcs.h"
+#include "profile/Registry.h"
+#include "profile/TextUtil.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// "key = value" of an entry, both trimmed; the value empty without '='.
+void SplitEntry(const std::string& entry, std::string& key, std::string& value) {
+  const size_t equals = entry.find('=');
+  key = entry.substr(0, equals);
+  value = equals == std::string::npos ? std::string() : entry.substr(equals + 1);
+  TrimBlanks(key);
+  TrimBlanks(value);
+}
+
+// The comma-separated fields of a text, trimmed, empty ones left out; the
+// last one takes the rest of the text when max is reached.
+std::vector<std::string> Fields(const std::string& text, size_t max, const char* trim) {
+  std::vector<std::string> fields;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t comma = fields.size() + 1 < max ? text.find(',', pos) : std::string::npos;
+    std::string field = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+    TrimChars(field, trim);
+    if (!field.empty()) fields.push_back(field);
+    if (comma == std::string::npos) break;
+    pos = comma + 1;
+  }
+  return fields;
+}
+
+HKEY RootOf(const std::string& text) {
+  std::string upper = text;
+  mbcs::MakeUpper(upper);
+  return upper.find("HKCU") != std::string::npos ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
+
+// A flag of a copy line: off only when given and reading 0.
+bool FlagOn(const std::vector<std::string>& fields, size_t index) {
+  return index >= fields.size() || StringToDword(fields[index].c_str()) != 0;
+}
+
+}  // namespace
+
+bool CSystemCommands::SectionApplies(const char* section) const {
+  const CScriptProfile& commands = m_env.CommandProfile();
+  std::string list;
+  const char* os = m_env.OsDefine().c_str();
+  const char* language = m_env.LanguageAbbr().c_str();
+  if (commands.GetString(section, "SUPPORTED_OS", list) && !TokenListContains(list.c_str(), os, ",")) return false;
+  if (commands.GetString(section, "UNSUPPORTED_OS", list) && TokenListContains(list.c_str(), os, ",")) return false;
+  if (commands.GetString(section, "SUPPORTED_LANG", list) && !TokenListContains(list.c_str(), language, ","))
+    return false;
+  if (commands.GetString(section, "UNSUPPORTED_LANG", list) && TokenListContains(list.c_str(), language, ","))
+    return false;
+  return true;
+}
+
+bool CSystemCommands::AddRegistry(const char* section) const {
+  CLog& log = m_env.Log();
+  if (section == nullptr || *section == '\0') {
+    log.Write("Get Add registry section error!");
+    return false;
+  }
+  if (!SectionApplies(section)) return true;
+  const CScriptProfile& commands = m_env.CommandProfile();
+  std::string root;
+  std::string keyName;
+  commands.GetString(section, "ROOTKEY", root);
+  if (!commands.GetString(section, "KEYNAME", keyName) || keyName.empty()) {
+    log.Write("Get Add registry Key Name error!");
+    return false;
+  }
+  std::vector<std::string> entries;
+  if (!commands.GetAllPathKeys(section, entries) || entries.empty()) {
+    log.Write("Get value fail!");
+    return false;
+  }
+  const HKEY rootKey = RootOf(root);
+  for (const std::string& entry : entries) {
+    std::string key;
+    std::string value;
+    SplitEntry(entry, key, value);
+    if (!mbcs::EqualNoCase(key.c_str(), "VALUE")) continue;
+    // Type, name, then the data with any commas of its own.
+    const std::vector<std::string> fields = Fields(value, 3, " \t");
+    if (fields.size() < 2) continue;
+    const std::string data = fields.size() > 2 ? fields[2] : std::string();
+    if (mbcs::EqualNoCase(fields[0].c_str(), "REG_DWORD"))
+      CRegistry::SetValue(keyName.c_str(), fields[1].c_str(), StringToDword(data.c_str()), rootKey);
+    else
+      CRegistry::SetValue(keyName.c_str(), fields[1].c_str(), data.c_str(), rootKey);
+  }
+  return true;
+}
+
+bool CSystemCommands::DeleteRegistry(const char* section) const {
+  CLog& log = m_env.Log();
+  if (section == nullptr || *section == '\0') {
+    log.Write("Get Delete registry section error!");
+    return false;
+  }
+  if (!SectionApplies(section)) return true;
+  const CScriptProfile& commands = m_env.CommandProfile();
+  std::string root;
+  std::string keyName;
+  commands.GetString(section, "ROOTKEY", root);
+  if (!commands.GetString(section, "KEYNAME", keyName) || keyName.empty()) {
+    log.Write("Get Delete registry Key Name error!");
+    return false;
+  }
+  std::vector<std::string> entries;
+  if (!commands.GetAllPathKeys(section, entries) || entries.empty()) {
+    log.Write("Delete value fail!");
+    return false;
+  }
+  const HKEY rootKey = RootOf(root);
+  for (const std::string& entry : entries) {
+    std::string key;
+    std::string value;
+    SplitEntry(entry, key, value);
+    if (!mbcs::EqualNoCase(key.c_str(), "VALUE")) continue;
+    const std::vector<std::string> fields = Fields(value, 3, " \t");
+    if (fields.empty()) continue;
+    CRegistry::DeleteValue(keyName.c_str(), (fields.size() > 1 ? fields[1] : fields[0]).c_str(), rootKey);
+  }
+  DWORD deleteKey = 0;
+  if (commands.GetNumber(section, "DELETE_KEY", &deleteKey) && deleteKey != 0) {
+    CRegistry::DeleteKey(keyName.c_str(), false, rootKey);
+    log.Write("Delete Key (%s) ", keyName.c_str());
+  }
+  return true;
+}
+
+bool CSystemCommands::CopyFiles(const char* section) const {
+  if (section == nullptr || *section == '\0') {
+    DebugTrace("Copy file fail.....Invalid section name!!!");
+    return false;
+  }
+  if (!SectionApplies(section)) return true;
+  std::vector<std::string> entries;
+  if (!m_env.CommandProfile().GetAllPathKeys(section, entries) || entries.empty()) return false;
+  const std::string& history = m_env.InstallingHistoryKey();
+  for (const std::string& entry : entries) {
+    std::string key;
+    std::string value;
+    SplitEntry(entry, key, value);
+    const std::vector<std::string> fields = Fields(value, 4, " \t\"");
+    if (fields.size() < 2) continue;
+    if (mbcs::EqualNoCase(key.c_str(), "FILE")) {
+      // The save-history flag: the third field, or a fourth read after it.
+      const bool record = fields.size() > 3 ? FlagOn(fields, 3) : FlagOn(fields, 2);
+      CopyFileOver(fields[0].c_str(), fields[1].c_str(), record ? history.c_str() : nullptr);
+    } else if (mbcs::EqualNoCase(key.c_str(), "DIRECTORY")) {
+      CopyDirectory(fields[0].c_str(), fields[1].c_str(), FlagOn(fields, 2), FlagOn(fields, 3) ? history.c_str() : nullptr);
+    }
+  }
+  return true;
+}
+
+bool CSystemCommands::DeleteFiles(const char* section) const {
+  if (section == nullptr || *section == '\0') return false;
+  if (!SectionApplies(section)) return true;
+  std::vector<std::string> entries;
+  if (!m_env.CommandProfile().GetAllPathKeys(section, entries) || entries.empty()) return false;
+  for (const std::string& entry : entries) {
+    std::string key;
+    std::string value;
+    SplitEntry(entry, key, value);
+    std::string upper = key;
+    mbcs::MakeUpper(upper);
+    if (upper.find("FILE") != std::string::npos)
+      DeleteFileNowOrAtRestart(value.c_str());
+    else if (upper.find("DIRECTORY") != std::string::npos)
+      DeleteDirectory(value.c_str(), true, &m_env.Log());
+  }
+  return true;
+}

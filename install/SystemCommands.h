@@ -1,0 +1,25 @@
+// The commands that change the system from sections of the command file:
+// registry values (CT_ADDREG, CT_DELREG), file copies (CT_COPY_FILE) and
+// deletions (CT_DELETE_FILE). Each section may say on which systems and in
+// which languages it applies; one that does not apply succeeds doing nothing.
+#pragma once
+
+class CInstallEnv;
+
+class CSystemCommands {
+ public:
+  explicit CSystemCommands(const CInstallEnv& env) : m_env(env) {}
+
+  // Whether a section applies here: SUPPORTED_OS / UNSUPPORTED_OS against the
+  // OS define string, SUPPORTED_LANG / UNSUPPORTED_LANG against the language
+  // abbreviation; every condition present must hold.
+  bool SectionApplies(const char* section) const;
+
+  bool AddRegistry(const char* section) const;
+  bool DeleteRegistry(const char* section) const;
+  bool CopyFiles(const char* section) const;
+  bool DeleteFiles(const char* section) const;
+
+ private:
+  const CInstallEnv& m_env;
+};
