@@ -15,7 +15,7 @@ mkdir -p "$medium/data/Monitor"
 cp "$root/sample/setup.dat" "$medium/"
 cp -R "$root/sample/data" "$medium/"
 cp "$build/setup.exe" "$medium/setup.exe"
-cp "$build/helpers/"*.dll "$medium/data/"
+cp "$build/helpers/"*.dll "$build/helpers/"*.exe "$medium/data/"
 cp "$build/sample-programs/monsetup.exe" "$medium/data/Monitor/monsetup.exe"
 driver="$build/tests/bin/wizard_driver.exe"
 

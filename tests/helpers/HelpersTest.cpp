@@ -202,3 +202,117 @@ TEST(UtilityLibraryTest, DiskSpaceDevicesAndSavedKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs a program of the build tree's helpers with a command line and waits
+// for it: its exit code, or -1 when it could not be started.
+int RunHelperProgram(const std::string& program, const std::string& arguments) {
+  std::string line = "\"" + program + "\" " + arguments;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return -1;
+  WaitForSingleObject(process.hProcess, 60000);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(code);
+}
+
+std::string NewestLog(const char* program) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  std::string newest;
+  FILETIME newestTime = {};
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((std::string(temp) + program + "*.log").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return std::string();
+  do {
+    if (CompareFileTime(&entry.ftLastWriteTime, &newestTime) >= 0) {
+      newestTime = entry.ftLastWriteTime;
+      newest = std::string(temp) + entry.cFileName;
+    }
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return testing_support::ReadFileBytes(newest);
+}
+
+TEST(UninstallerProgramTest, WaitsForSetupThenDeletesTheDestinationAndItsOwnCopy) {
+  TempDir dir;
+  // Run from a copy, as the setup program does.
+  const std::string copy = dir.File("HVDelAll.exe");
+  ASSERT_TRUE(CopyFileA(HelperPath("HVDelAll.exe").c_str(), copy.c_str(), FALSE));
+  ASSERT_TRUE(CreateDirectoryA(dir.File("Product").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA(dir.File("Product\\Install").c_str(), nullptr));
+  dir.Write("Product\\Install\\monitor.exe", "m");
+  // A setup program that is still running for a moment.
+  std::string command = "cmd.exe /c exit 0";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION setup = {};
+  ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &setup));
+  char process[16];
+  wsprintfA(process, "0x%lx", setup.dwProcessId);
+
+  EXPECT_EQ(RunHelperProgram(copy, "/P\"" + dir.File("Product") + "\" /I" + process), 0);
+  EXPECT_EQ(WaitForSingleObject(setup.hProcess, 0), WAIT_OBJECT_0);  // it waited for the setup program
+  CloseHandle(setup.hThread);
+  CloseHandle(setup.hProcess);
+  EXPECT_FALSE(testing_support::FileExists(dir.File("Product")));
+  const std::string log = NewestLog("HVDelAll");
+  EXPECT_NE(log.find("Deleted " + dir.File("Product")), std::string::npos) << log;
+  // Its own copy goes at the next restart.
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager", 0, KEY_READ, &key),
+            ERROR_SUCCESS);
+  std::string renames(64 * 1024, '\0');
+  DWORD size = static_cast<DWORD>(renames.size());
+  RegQueryValueExA(key, "PendingFileRenameOperations", nullptr, nullptr, reinterpret_cast<BYTE*>(&renames[0]), &size);
+  RegCloseKey(key);
+  renames.resize(size);
+  CharUpperBuffA(&renames[0], size);
+  std::string upperCopy = copy;
+  CharUpperBuffA(&upperCopy[0], static_cast<DWORD>(upperCopy.size()));
+  EXPECT_NE(renames.find(upperCopy), std::string::npos);
+}
+
+TEST(UninstallerProgramTest, RefusesAProtectedDestinationAndNeedsOne) {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  std::string tempDirectory(temp);
+  tempDirectory.pop_back();  // the temporary directory itself: protected
+  const std::string canary = tempDirectory + "\\uninstaller-canary.txt";
+  HANDLE file = CreateFileA(canary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  TempDir dir;
+  const std::string copy = dir.File("HVDelAll.exe");
+  ASSERT_TRUE(CopyFileA(HelperPath("HVDelAll.exe").c_str(), copy.c_str(), FALSE));
+  EXPECT_EQ(RunHelperProgram(copy, "/P\"" + tempDirectory + "\" /I0x0"), 1);
+  EXPECT_TRUE(testing_support::FileExists(canary));
+  EXPECT_NE(NewestLog("HVDelAll").find("Delete directory refused : " + tempDirectory + " is the temporary directory"),
+            std::string::npos);
+  DeleteFileA(canary.c_str());
+  EXPECT_EQ(RunHelperProgram(copy, "/I0x0"), 1);  // no destination
+}
+
+TEST(OpenHelperProgramTest, OpensTheManualWithItsArgumentOrSaysWhyNot) {
+  TempDir dir;
+  // A "manual" that is a program, so that opening it starts no viewer here;
+  // its path holds a blank.
+  ASSERT_TRUE(CreateDirectoryA(dir.File("My Manuals").c_str(), nullptr));
+  char system[MAX_PATH] = {};
+  GetSystemDirectoryA(system, MAX_PATH);
+  const std::string manual = dir.File("My Manuals\\reader.exe");
+  ASSERT_TRUE(CopyFileA((std::string(system) + "\\cmd.exe").c_str(), manual.c_str(), FALSE));
+  const std::string helper = HelperPath("Hvopen.exe");
+  EXPECT_EQ(RunHelperProgram(helper, "/T " + manual + " /c exit 0"), 0);
+  EXPECT_NE(NewestLog("Hvopen").find("Open Manual : " + manual + " /c exit 0"), std::string::npos);
+  EXPECT_NE(RunHelperProgram(helper, "/T " + dir.File("absent.pdf")), 0);
+  EXPECT_EQ(RunHelperProgram(helper, "no switch"), static_cast<int>(ERROR_INVALID_PARAMETER));
+}
+
+}  // namespace
