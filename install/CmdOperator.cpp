@@ -238,6 +238,37 @@ bool CCmdOperator::OpenDocument(const CMD_STRUCT& command) {
   return true;
 }
 
+bool CCmdOperator::OpenManual(const CMD_STRUCT& command) {
+  const std::string manual = m_env.ResolvePath(m_env.ExpandDefinedStrings(command.param1).c_str(), true);
+  if (manual.empty()) return false;
+  const std::string argument = m_env.ExpandDefinedStrings(command.param2);
+  auto open = [this](const std::string& file, const std::string& parameters) {
+    SHELLEXECUTEINFOA execute = {};
+    execute.cbSize = sizeof execute;
+    execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_FLAG_NO_UI;
+    execute.hwnd = m_host.WizardWindow();
+    execute.lpVerb = "open";
+    execute.lpFile = file.c_str();
+    execute.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+    execute.nShow = SW_SHOWNORMAL;
+    const bool started = ShellExecuteExA(&execute) != FALSE;
+    const DWORD error = started ? ERROR_SUCCESS : ShellExecuteError(execute);
+    if (execute.hProcess != nullptr) CloseHandle(execute.hProcess);
+    return error;
+  };
+  // Through the open helper, which knows how the manual wants to be opened.
+  const std::string& helper = m_externals.OpenHelperPath();
+  DWORD error = helper.empty() ? ERROR_FILE_NOT_FOUND : open(helper, "/T " + manual + " " + argument);
+  if (error == ERROR_SUCCESS) return true;
+  m_env.Log().WriteError(error, "Open Manual");
+  error = open(manual, std::string());
+  if (error == ERROR_SUCCESS) return true;
+  std::string text = GetSystemErrorText(error);
+  if (text.empty()) text = "Error code " + std::to_string(error);
+  m_host.ShowMessage(text.c_str(), manual.c_str(), MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 bool CCmdOperator::OpenUrl(const char* address) {
   auto logFailure = [this](INT_PTR code, const char* title) {
     if (code == 0) m_env.Log().Write("The system is out of memory or resources.\r\n");
@@ -384,6 +415,8 @@ bool CCmdOperator::Dispatch(CommandId id, const CMD_STRUCT& command) {
     case CT_END_PREVENT_PNP:
       m_externals.EndPreventPnP((m_env.Manufacturer() + m_env.Model()).c_str());
       return true;
+    case CT_OPEN_MANUAL:
+      return OpenManual(command);
     case CT_ADDREG:
       return CSystemCommands(m_env).AddRegistry(command.param1);
     case CT_DELREG:

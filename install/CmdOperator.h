@@ -77,6 +77,9 @@ class CCmdOperator {
   bool RunAndWait(const CMD_STRUCT& command, bool bringToFront);
   bool OpenDocument(const CMD_STRUCT& command);
   bool OpenUrl(const char* address);
+  // The manual through the open helper, else by itself; an error box when
+  // neither opens it.
+  bool OpenManual(const CMD_STRUCT& command);
   bool OpenBrowse(const char* folder);
   bool Cancel();
   bool SetSetupType(const char* text);

@@ -265,3 +265,33 @@ TEST_F(CmdOperatorTest, LanguageSwitchRefreshesThePages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CmdOperatorTest, ManualOpensThroughTheOpenHelperElseByItself) {
+  Start();
+  char system[MAX_PATH] = {};
+  GetSystemDirectoryA(system, MAX_PATH);
+  // A "manual" that is a program, so that opening it starts no viewer here.
+  ASSERT_TRUE(CopyFileA((std::string(system) + "\\cmd.exe").c_str(), medium.File("data\\manual.exe").c_str(), FALSE));
+  medium.Write("data\\broken.exe", "this is not a program");
+
+  // No open helper on the medium: the manual is opened by itself.
+  EXPECT_TRUE(op->SendCommand("CT_OPEN_MANUAL", ".\\data\\manual.exe", "/c exit 0"));
+  EXPECT_NE(LogText().find("Open Manual"), std::string::npos);
+  EXPECT_TRUE(wizard.boxes.empty());
+  // Neither way opens it: the error box under the manual's path.
+  EXPECT_FALSE(op->SendCommand("CT_OPEN_MANUAL", ".\\data\\broken.exe"));
+  ASSERT_EQ(wizard.boxes.size(), 1u);
+  EXPECT_EQ(wizard.boxes[0].second, medium.File("data\\broken.exe"));
+  EXPECT_FALSE(op->SendCommand("CT_OPEN_MANUAL", ".\\data\\absent.pdf"));
+
+  // With the open helper of the medium, it opens the manual with the argument.
+  ASSERT_TRUE(CopyFileA(testing_support::BuildTreeFile("helpers\\Hvopen.exe").c_str(), medium.File("data\\Hvopen.exe").c_str(),
+                        FALSE));
+  externals.Load(*env, *log);
+  ASSERT_EQ(externals.OpenHelperPath(), medium.File("data\\Hvopen.exe"));
+  EXPECT_TRUE(op->SendCommand("CT_OPEN_MANUAL", ".\\data\\manual.exe", "/c exit 0"));
+}
+
+}  // namespace
