@@ -168,25 +168,38 @@ HANDLE CCmdOperator::ExecuteFile(const CMD_STRUCT& command) {
   directory = slash == std::string::npos ? std::string() : directory.substr(0, slash);
   const std::string arguments = m_env.ExpandDefinedStrings(command.param2);
 
+  HANDLE process = nullptr;
+  const DWORD error = StartWithShell(program, arguments, directory, &process);
+  if (error != ERROR_SUCCESS) {
+    m_env.Log().WriteError(error, "Execute %s", program.c_str());
+    ShowStartError(error, program);
+    return nullptr;
+  }
+  return process;
+}
+
+DWORD CCmdOperator::StartWithShell(const std::string& file, const std::string& arguments,
+                                   const std::string& directory, HANDLE* process) {
   SHELLEXECUTEINFOA execute = {};
   execute.cbSize = sizeof execute;
   // No box of the shell's own: ours says why (and a silent run shows none).
   execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_FLAG_NO_UI;
   execute.hwnd = m_host.WizardWindow();
   execute.lpVerb = "open";
-  execute.lpFile = program.c_str();
-  execute.lpParameters = arguments.c_str();
+  execute.lpFile = file.c_str();
+  execute.lpParameters = arguments.empty() ? nullptr : arguments.c_str();
   execute.lpDirectory = directory.empty() ? nullptr : directory.c_str();
   execute.nShow = SW_SHOWNORMAL;
-  if (!ShellExecuteExA(&execute)) {
-    const DWORD error = ShellExecuteError(execute);
-    std::string text = GetSystemErrorText(error);
-    if (text.empty()) text = "Error code " + std::to_string(error);
-    m_env.Log().WriteError(error, "Execute %s", program.c_str());
-    m_host.ShowMessage(text.c_str(), program.c_str(), MB_OK | MB_ICONWARNING);
-    return nullptr;
-  }
-  return execute.hProcess;
+  if (!ShellExecuteExA(&execute)) return ShellExecuteError(execute);
+  if (process != nullptr) *process = execute.hProcess;
+  else if (execute.hProcess != nullptr) CloseHandle(execute.hProcess);
+  return ERROR_SUCCESS;
+}
+
+void CCmdOperator::ShowStartError(DWORD error, const std::string& path) {
+  std::string text = GetSystemErrorText(error);
+  if (text.empty()) text = "Error code " + std::to_string(error);
+  m_host.ShowMessage(text.c_str(), path.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 bool CCmdOperator::IsWaiting() const {
@@ -242,30 +255,14 @@ bool CCmdOperator::OpenManual(const CMD_STRUCT& command) {
   const std::string manual = m_env.ResolvePath(m_env.ExpandDefinedStrings(command.param1).c_str(), true);
   if (manual.empty()) return false;
   const std::string argument = m_env.ExpandDefinedStrings(command.param2);
-  auto open = [this](const std::string& file, const std::string& parameters) {
-    SHELLEXECUTEINFOA execute = {};
-    execute.cbSize = sizeof execute;
-    execute.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_DDEWAIT | SEE_MASK_FLAG_NO_UI;
-    execute.hwnd = m_host.WizardWindow();
-    execute.lpVerb = "open";
-    execute.lpFile = file.c_str();
-    execute.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
-    execute.nShow = SW_SHOWNORMAL;
-    const bool started = ShellExecuteExA(&execute) != FALSE;
-    const DWORD error = started ? ERROR_SUCCESS : ShellExecuteError(execute);
-    if (execute.hProcess != nullptr) CloseHandle(execute.hProcess);
-    return error;
-  };
   // Through the open helper, which knows how the manual wants to be opened.
   const std::string& helper = m_externals.OpenHelperPath();
-  DWORD error = helper.empty() ? ERROR_FILE_NOT_FOUND : open(helper, "/T " + manual + " " + argument);
+  DWORD error = helper.empty() ? ERROR_FILE_NOT_FOUND : StartWithShell(helper, "/T " + manual + " " + argument, "", nullptr);
   if (error == ERROR_SUCCESS) return true;
   m_env.Log().WriteError(error, "Open Manual");
-  error = open(manual, std::string());
+  error = StartWithShell(manual, "", "", nullptr);
   if (error == ERROR_SUCCESS) return true;
-  std::string text = GetSystemErrorText(error);
-  if (text.empty()) text = "Error code " + std::to_string(error);
-  m_host.ShowMessage(text.c_str(), manual.c_str(), MB_OK | MB_ICONWARNING);
+  ShowStartError(error, manual);
   return false;
 }
 

@@ -80,6 +80,12 @@ class CCmdOperator {
   // The manual through the open helper, else by itself; an error box when
   // neither opens it.
   bool OpenManual(const CMD_STRUCT& command);
+  // Starts file with the shell's "open", shown normally, owned by the
+  // wizard; the process when asked for. 0 or the reason it did not start.
+  DWORD StartWithShell(const std::string& file, const std::string& arguments, const std::string& directory,
+                       HANDLE* process);
+  // The warning box of a program or document that could not be started.
+  void ShowStartError(DWORD error, const std::string& path);
   bool OpenBrowse(const char* folder);
   bool Cancel();
   bool SetSetupType(const char* text);

@@ -64,27 +64,40 @@ bool CSystemCommands::SectionApplies(const char* section) const {
   return true;
 }
 
-bool CSystemCommands::AddRegistry(const char* section) const {
+bool CSystemCommands::ReadRegistrySection(const char* section, const RegistryMessages& messages, bool& applies,
+                                          HKEY& root, std::string& keyName, std::vector<std::string>& lines) const {
   CLog& log = m_env.Log();
+  applies = true;
   if (section == nullptr || *section == '\0') {
-    log.Write("Get Add registry section error!");
+    log.Write("%s", messages.noSection);
     return false;
   }
-  if (!SectionApplies(section)) return true;
+  applies = SectionApplies(section);
+  if (!applies) return true;
   const CScriptProfile& commands = m_env.CommandProfile();
-  std::string root;
-  std::string keyName;
-  commands.GetString(section, "ROOTKEY", root);
+  std::string rootName;
+  commands.GetString(section, "ROOTKEY", rootName);
+  root = RootOf(rootName);
   if (!commands.GetString(section, "KEYNAME", keyName) || keyName.empty()) {
-    log.Write("Get Add registry Key Name error!");
+    log.Write("%s", messages.noKeyName);
     return false;
   }
+  if (!commands.GetAllPathKeys(section, lines) || lines.empty()) {
+    log.Write("%s", messages.noLines);
+    return false;
+  }
+  return true;
+}
+
+bool CSystemCommands::AddRegistry(const char* section) const {
+  static const RegistryMessages kMessages = {"Get Add registry section error!", "Get Add registry Key Name error!",
+                                             "Get value fail!"};
+  bool applies = true;
+  HKEY root = HKEY_LOCAL_MACHINE;
+  std::string keyName;
   std::vector<std::string> entries;
-  if (!commands.GetAllPathKeys(section, entries) || entries.empty()) {
-    log.Write("Get value fail!");
-    return false;
-  }
-  const HKEY rootKey = RootOf(root);
+  if (!ReadRegistrySection(section, kMessages, applies, root, keyName, entries)) return false;
+  if (!applies) return true;
   for (const std::string& entry : entries) {
     std::string key;
     std::string value;
@@ -95,34 +108,22 @@ bool CSystemCommands::AddRegistry(const char* section) const {
     if (fields.size() < 2) continue;
     const std::string data = fields.size() > 2 ? fields[2] : std::string();
     if (mbcs::EqualNoCase(fields[0].c_str(), "REG_DWORD"))
-      CRegistry::SetValue(keyName.c_str(), fields[1].c_str(), StringToDword(data.c_str()), rootKey);
+      CRegistry::SetValue(keyName.c_str(), fields[1].c_str(), StringToDword(data.c_str()), root);
     else
-      CRegistry::SetValue(keyName.c_str(), fields[1].c_str(), data.c_str(), rootKey);
+      CRegistry::SetValue(keyName.c_str(), fields[1].c_str(), data.c_str(), root);
   }
   return true;
 }
 
 bool CSystemCommands::DeleteRegistry(const char* section) const {
-  CLog& log = m_env.Log();
-  if (section == nullptr || *section == '\0') {
-    log.Write("Get Delete registry section error!");
-    return false;
-  }
-  if (!SectionApplies(section)) return true;
-  const CScriptProfile& commands = m_env.CommandProfile();
-  std::string root;
+  static const RegistryMessages kMessages = {"Get Delete registry section error!",
+                                             "Get Delete registry Key Name error!", "Delete value fail!"};
+  bool applies = true;
+  HKEY root = HKEY_LOCAL_MACHINE;
   std::string keyName;
-  commands.GetString(section, "ROOTKEY", root);
-  if (!commands.GetString(section, "KEYNAME", keyName) || keyName.empty()) {
-    log.Write("Get Delete registry Key Name error!");
-    return false;
-  }
   std::vector<std::string> entries;
-  if (!commands.GetAllPathKeys(section, entries) || entries.empty()) {
-    log.Write("Delete value fail!");
-    return false;
-  }
-  const HKEY rootKey = RootOf(root);
+  if (!ReadRegistrySection(section, kMessages, applies, root, keyName, entries)) return false;
+  if (!applies) return true;
   for (const std::string& entry : entries) {
     std::string key;
     std::string value;
@@ -130,12 +131,12 @@ bool CSystemCommands::DeleteRegistry(const char* section) const {
     if (!mbcs::EqualNoCase(key.c_str(), "VALUE")) continue;
     const std::vector<std::string> fields = Fields(value, 3, " \t");
     if (fields.empty()) continue;
-    CRegistry::DeleteValue(keyName.c_str(), (fields.size() > 1 ? fields[1] : fields[0]).c_str(), rootKey);
+    CRegistry::DeleteValue(keyName.c_str(), (fields.size() > 1 ? fields[1] : fields[0]).c_str(), root);
   }
   DWORD deleteKey = 0;
-  if (commands.GetNumber(section, "DELETE_KEY", &deleteKey) && deleteKey != 0) {
-    CRegistry::DeleteKey(keyName.c_str(), false, rootKey);
-    log.Write("Delete Key (%s) ", keyName.c_str());
+  if (m_env.CommandProfile().GetNumber(section, "DELETE_KEY", &deleteKey) && deleteKey != 0) {
+    CRegistry::DeleteKey(keyName.c_str(), false, root);
+    m_env.Log().Write("Delete Key (%s) ", keyName.c_str());
   }
   return true;
 }

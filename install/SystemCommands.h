@@ -4,6 +4,11 @@
 // which languages it applies; one that does not apply succeeds doing nothing.
 #pragma once
 
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
 class CInstallEnv;
 
 class CSystemCommands {
@@ -21,5 +26,15 @@ class CSystemCommands {
   bool DeleteFiles(const char* section) const;
 
  private:
+  struct RegistryMessages {
+    const char* noSection;
+    const char* noKeyName;
+    const char* noLines;
+  };
+  // The root, key name and lines of a registry section, with its log line
+  // when one is missing; applies false for a section meant for elsewhere.
+  bool ReadRegistrySection(const char* section, const RegistryMessages& messages, bool& applies, HKEY& root,
+                           std::string& keyName, std::vector<std::string>& lines) const;
+
   const CInstallEnv& m_env;
 };
