@@ -1,5 +1,7 @@
 #include "app/SystemUtil.h"
 
+#include "app/ProtectedFolders.h"
+
 #include "app/Log.h"
 #include "app/OsIdentity.h"
 #include "app/SystemError.h"
@@ -152,7 +154,10 @@ bool RemoveDirectoryChain(const char* path) {
   if (path == nullptr || *path == '\0') return false;
   std::string current(path);
   while (current.size() > 1 && current.back() == '\\' && !IsRoot(current)) current.pop_back();
-  while (!IsRoot(current) && RemoveDirectoryA(current.c_str())) current = ParentOf(current);
+  // Empty folders go up to a non-empty one; a folder of the system or of
+  // the user (an empty Documents, say) stays even when empty.
+  while (!IsRoot(current) && ProtectedDirectoryReason(current.c_str()).empty() && RemoveDirectoryA(current.c_str()))
+    current = ParentOf(current);
   return true;
 }
 

@@ -2,6 +2,8 @@
 // removes, with what it creates recorded in the install history.
 #pragma once
 
+#include "app/ProtectedFolders.h"
+
 #include <string>
 
 // Creates every missing directory of path, from the first one below the
@@ -13,12 +15,6 @@ bool CreateDirectoryChain(const char* path, const char* historyKey = nullptr);
 
 class CLog;
 
-// Why a directory must never be deleted with its contents, or removed as an
-// emptied parent: a drive or share root, the Windows, system or program-files
-// directories, the temporary directory, a user's profile folder or one of the
-// shell's known folders themselves (desktop, documents and the like). Empty
-// when it may be deleted. Folders below them are not protected.
-std::string ProtectedDirectoryReason(const char* path);
 
 // Deletes a file: its attributes made normal, blanks and double quotes
 // stripped from the path. A file that is not there counts as deleted; one in

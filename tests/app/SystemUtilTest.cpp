@@ -162,3 +162,40 @@ TEST(SystemUtilTest, SetupSourcePathIsKeptAndRestored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SystemUtilTest, EmptiedFoldersGoButAnEmptyKnownFolderStays) {
+  char music[MAX_PATH] = {};
+  HMODULE shell = LoadLibraryA("shell32.dll");
+  using FolderPath = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
+  const auto folderPath =
+      reinterpret_cast<FolderPath>(reinterpret_cast<void*>(GetProcAddress(shell, "SHGetFolderPathA")));
+  ASSERT_NE(folderPath, nullptr);
+  ASSERT_TRUE(SUCCEEDED(folderPath(nullptr, 0x000d | 0x4000, nullptr, 0, music)));  // CSIDL_MYMUSIC
+  FreeLibrary(shell);
+  char desktop[MAX_PATH] = {};
+  shell = LoadLibraryA("shell32.dll");
+  folderPath(nullptr, 0x0010 | 0x4000, nullptr, 0, desktop);
+  FreeLibrary(shell);
+  // Only in the test run's own sealed prefix, where Music is an empty folder of the prefix.
+  if (!testing_support::FileExists(std::string(desktop) + "\\halvorn-sealed-prefix.txt"))
+    GTEST_SKIP() << "not in a sealed test prefix";
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((std::string(music) + "\\*.*").c_str(), &entry);
+  int entries = 0;
+  if (search != INVALID_HANDLE_VALUE) {
+    do ++entries;
+    while (FindNextFileA(search, &entry));
+    FindClose(search);
+  }
+  if (entries > 2) GTEST_SKIP() << music << " is not empty here";
+  const std::string album = std::string(music) + "\\Album";
+  ASSERT_TRUE(CreateDirectoryA(album.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((album + "\\Track").c_str(), nullptr));
+  EXPECT_TRUE(RemoveDirectoryChain((album + "\\Track").c_str()));
+  EXPECT_FALSE(testing_support::FileExists(album));
+  EXPECT_TRUE(testing_support::FileExists(music));  // empty, and still there
+}
+
+}  // namespace
