@@ -35,6 +35,7 @@ struct InstallOptions {
   bool stopFirewall = false;
   bool zaze = false;
   bool zazePresent = false;  // the ZAZE key was there at all
+  int remoteInstall = 0;     // set by CT_SET_REMOTE_INSTALL
 };
 
 // Candidates of the section-variant lookup, most specific first: name.O.L,
@@ -94,6 +95,7 @@ class CInstallEnv : public CScriptContext {
   const CScriptProfile& CommandProfile() const { return m_command; }
   const CScriptProfile& StringProfile() const { return m_strings; }
   const InstallOptions& Options() const { return m_options; }
+  void SetRemoteInstall(int value) { m_options.remoteInstall = value; }
   const OsIdentity& Os() const { return m_os; }
   bool Is64Bit() const { return m_is64Bit; }
 

@@ -1,5 +1,6 @@
 #include "install/CmdOperator.h"
 
+#include "install/RemoteInstall.h"
 #include "install/SystemCommands.h"
 
 #include "app/InstallEnv.h"
@@ -76,7 +77,21 @@ CCmdOperator::CCmdOperator(CInstallEnv& env, CExternalFnt& externals, CCommandHo
     : m_env(env), m_externals(externals), m_host(host), m_shared(sharedBuffer) {}
 
 // A program still being waited for is left running; its thread ends with it.
-CCmdOperator::~CCmdOperator() = default;
+CCmdOperator::~CCmdOperator() { FinishRemoteInstall(); }
+
+void CCmdOperator::FinishRemoteInstall() {
+  if (!m_remoteThread) return;
+  // Its reports are sent to the wizard on this thread: they are answered
+  // while waiting.
+  for (;;) {
+    HANDLE thread = m_remoteThread.get();
+    const DWORD waited = MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE);
+    if (waited != WAIT_OBJECT_0 + 1) break;
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);  // lets the sent messages in
+  }
+  m_remoteThread.reset();
+}
 
 void CCmdOperator::ReadCancelType() {
   std::string text;
@@ -414,6 +429,19 @@ bool CCmdOperator::Dispatch(CommandId id, const CMD_STRUCT& command) {
       return true;
     case CT_OPEN_MANUAL:
       return OpenManual(command);
+    case CT_SET_REMOTE_INSTALL: {
+      std::string value = command.param1;
+      TrimBlanks(value);
+      m_env.SetRemoteInstall(static_cast<int>(StringToDword(value.c_str())));
+      return true;
+    }
+    case CT_RUN_REMOTE_INSTALL: {
+      FinishRemoteInstall();
+      HANDLE thread = StartRemoteInstall(m_env, m_externals, m_host.WizardWindow());
+      if (thread == nullptr) return false;
+      m_remoteThread.reset(thread);
+      return true;
+    }
     case CT_ADDREG:
       return CSystemCommands(m_env).AddRegistry(command.param1);
     case CT_DELREG:

@@ -80,6 +80,8 @@ class CCmdOperator {
   // The manual through the open helper, else by itself; an error box when
   // neither opens it.
   bool OpenManual(const CMD_STRUCT& command);
+  // Waits for a remote installation still running, answering its reports.
+  void FinishRemoteInstall();
   // Starts file with the shell's "open", shown normally, owned by the
   // wizard; the process when asked for. 0 or the reason it did not start.
   DWORD StartWithShell(const std::string& file, const std::string& arguments, const std::string& directory,
@@ -101,4 +103,5 @@ class CCmdOperator {
   CMD_STRUCT& m_shared;
   int m_cancelType = CANCEL_RESUME_EXIT;
   UniqueHandle m_waitThread;
+  UniqueHandle m_remoteThread;  // the remote installation, while it runs
 };

@@ -4,6 +4,8 @@
 #include "app/InstallEnv.h"
 #include "app/Log.h"
 
+#include <cstring>
+
 namespace {
 
 template <typename Pointer>
@@ -227,6 +229,16 @@ int CExternalFnt::SaveFile(const char* targetFile, const char* keyPath, int flag
   if (Missing(reinterpret_cast<const void*>(m_SaveFile), "SaveFile")) return 0;
   m_log->Write("Call SaveFile(%s,%s,%d)", Text(targetFile), Text(keyPath), flag);
   return Guarded("SaveFile", 0, [&] { return m_SaveFile(targetFile, keyPath, flag); });
+}
+
+int CExternalFnt::DoRemoteInstall(REMOTE_INSTALL_PARAM* param) {
+  if (param == nullptr || Missing(reinterpret_cast<const void*>(m_DoRemoteInstall), "DoRemoteInstall")) return 0;
+  // The log lies in the temporary directory, readable by others.
+  const std::string hidden(std::strlen(param->password), '*');
+  m_log->Write("Call DoRemoteInstall(%s,%s,%s,%s,%s,%s,%s,%s)", param->remoteComputer, param->localIp,
+               param->userName, hidden.c_str(), param->domain, param->sourceDirectory, param->registryFile,
+               param->commandLine);
+  return Guarded("DoRemoteInstall", 0, [&] { return m_DoRemoteInstall(param); });
 }
 
 int CExternalFnt::MyInstall(HWND owner, const char* programKey, const char* itemKey, int installedFlag) {

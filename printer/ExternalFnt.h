@@ -51,6 +51,9 @@ class CExternalFnt {
   BOOL RemoveUnknownDev(const char* mfgMdl, const char* vidpid);
   int MyGetDeviceIDFromPort(const char* port, char* deviceId);
   int SaveFile(const char* targetFile, const char* keyPath, int flag);
+  // The remote installation of one computer; the log shows the password as
+  // asterisks. 0 when the library or the function is missing or faults.
+  int DoRemoteInstall(REMOTE_INSTALL_PARAM* param);
   int MyInstall(HWND owner, const char* programKey, const char* itemKey, int installedFlag);
   int MyCreateShortCut(HWND owner, const char* programKey, const char* shortcutKey);
   int PrintTestPage(const char* printer, const char* text, const char* url, const char* resourceFile,

@@ -30,6 +30,7 @@ class RecordingWizard : public CWnd, public CCommandHost {
   std::vector<UINT> styles;         // message boxes asked
   std::vector<std::pair<std::string, std::string>> boxes;  // their texts and captions
   std::vector<WPARAM> endWaits;
+  std::vector<WPARAM> statuses;  // WM_USER_ITEM_STATUS reports
   int answer = 1;
   int quits = 0;
   int refreshes = 0;
@@ -60,6 +61,10 @@ class RecordingWizard : public CWnd, public CCommandHost {
     }
     if (message == WM_USER_COMMAND) {
       posted.push_back(reinterpret_cast<const CMD_STRUCT*>(lParam)->type);
+      return true;
+    }
+    if (message == WM_USER_ITEM_STATUS) {
+      statuses.push_back(wParam);
       return true;
     }
     if (message == WM_USER_END_WAIT) {
@@ -292,6 +297,56 @@ TEST_F(CmdOperatorTest, ManualOpensThroughTheOpenHelperElseByItself) {
   externals.Load(*env, *log);
   ASSERT_EQ(externals.OpenHelperPath(), medium.File("data\\Hvopen.exe"));
   EXPECT_TRUE(op->SendCommand("CT_OPEN_MANUAL", ".\\data\\manual.exe", "/c exit 0"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CmdOperatorTest, RemoteInstallReportsAndLeavesNoPasswordBehind) {
+  Start();
+  const std::string remote = env->InstallingKey() + "\\Remote_Info";
+  auto writeSettings = [&] {
+    ASSERT_EQ(CRegistry::SetValue(remote.c_str(), "User_Name", "admin"), ERROR_SUCCESS);
+    ASSERT_EQ(CRegistry::SetValue(remote.c_str(), "Password", "secret"), ERROR_SUCCESS);
+    ASSERT_EQ(CRegistry::SetValue(remote.c_str(), "Domain", "OFFICE"), ERROR_SUCCESS);
+    ASSERT_EQ(CRegistry::SetValue(remote.c_str(), "NumOfPCs", 1u), ERROR_SUCCESS);
+    ASSERT_EQ(CRegistry::SetValue(remote.c_str(), "PC_0", "192.0.2.10"), ERROR_SUCCESS);
+  };
+  auto passwordLeft = [&] {
+    char text[CRegistry::kMaxString] = {};
+    return CRegistry::GetValue(remote.c_str(), "Password", text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS;
+  };
+  const std::string settings = env->TempDirectory() + (env->TempDirectory().back() == '\\' ? "" : "\\") + "RtReg.reg";
+
+  // Without the utility library the settings cannot be saved: no thread.
+  writeSettings();
+  EXPECT_FALSE(op->SendCommand("CT_RUN_REMOTE_INSTALL"));
+  EXPECT_FALSE(passwordLeft());
+
+  // With it, the thread runs; without the remote library it reports all done at once.
+  ASSERT_TRUE(CopyFileA(testing_support::BuildTreeFile("helpers\\Hvutil.dll").c_str(), medium.File("data\\Hvutil.dll").c_str(),
+                        FALSE));
+  externals.Load(*env, *log);
+  writeSettings();
+  ASSERT_TRUE(op->SendCommand("CT_RUN_REMOTE_INSTALL"));
+  for (int i = 0; i < 200 && wizard.statuses.empty(); ++i) {
+    PumpMessages();
+    Sleep(20);
+  }
+  EXPECT_EQ(wizard.statuses, (std::vector<WPARAM>{6}));
+  op.reset();  // waits for the thread to end
+  EXPECT_FALSE(passwordLeft());
+  EXPECT_FALSE(testing_support::FileExists(settings));
+  EXPECT_EQ(LogText().find("secret"), std::string::npos);  // never in the log
+}
+
+TEST_F(CmdOperatorTest, RemoteInstallOptionTakesTheNumber) {
+  Start();
+  EXPECT_TRUE(op->SendCommand("CT_SET_REMOTE_INSTALL", " 1 "));
+  EXPECT_EQ(env->Options().remoteInstall, 1);
+  EXPECT_TRUE(op->SendCommand("CT_SET_REMOTE_INSTALL", ""));
+  EXPECT_EQ(env->Options().remoteInstall, 0);
 }
 
 }  // namespace
