@@ -341,6 +341,47 @@ TEST_F(CmdOperatorTest, RemoteInstallReportsAndLeavesNoPasswordBehind) {
   EXPECT_EQ(LogText().find("secret"), std::string::npos);  // never in the log
 }
 
+TEST_F(CmdOperatorTest, RemoteInstallHandsEveryComputerToTheLibraryAndHidesThePassword) {
+  // The medium names a remote library that writes down what it is handed.
+  const std::string stub = medium.File("data\\remote.dll");
+  ASSERT_TRUE(CopyFileA(testing_support::BuildTreeFile("tests\\bin\\remote_stub.dll").c_str(), stub.c_str(), FALSE));
+  ASSERT_TRUE(CopyFileA(testing_support::BuildTreeFile("helpers\\Hvutil.dll").c_str(), medium.File("data\\Hvutil.dll").c_str(),
+                        FALSE));
+  medium.Data("[INSTALLER_FILE_INFO]\r\nREMOTE_INSTALL_DLL = .\\data\\remote.dll\r\n");
+  ASSERT_TRUE(StartEnvironment());
+  const RECT rect = {0, 0, 200, 100};
+  ASSERT_TRUE(wizard.Create("HalvornTestWizard", "wizard", WS_OVERLAPPEDWINDOW, 0, rect, nullptr));
+  shared = std::make_unique<CMD_STRUCT>();
+  externals.Load(*env, *log);
+  ASSERT_NE(externals.DoRemoteInstallFunction(), nullptr);
+  op = std::make_unique<CCmdOperator>(*env, externals, wizard, *shared);
+  const std::string remote = env->InstallingKey() + "\\Remote_Info";
+  ASSERT_EQ(CRegistry::SetValue(remote.c_str(), "User_Name", "admin"), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue(remote.c_str(), "Password", "secret"), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue(remote.c_str(), "Domain", "OFFICE"), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue(remote.c_str(), "NumOfPCs", 3u), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue(remote.c_str(), "PC_0", "192.0.2.10"), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue(remote.c_str(), "PC_2", "fail.example"), ERROR_SUCCESS);  // PC_1 is missing
+
+  ASSERT_TRUE(op->SendCommand("CT_RUN_REMOTE_INSTALL"));
+  for (int i = 0; i < 200 && (wizard.statuses.empty() || wizard.statuses.back() != 6); ++i) {
+    PumpMessages();
+    Sleep(20);
+  }
+  // Started and done for the first, started and failed for the third, then all done.
+  EXPECT_EQ(wizard.statuses, (std::vector<WPARAM>{2, 1, 2, 0, 6}));
+  op.reset();
+  const std::string calls = testing_support::ReadFileBytes(stub + ".calls.txt");
+  EXPECT_NE(calls.find("192.0.2.10|admin|secret|OFFICE|"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("|setup.exe /Remote"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("fail.example|"), std::string::npos) << calls;
+  const std::string text = LogText();
+  EXPECT_EQ(text.find("secret"), std::string::npos);  // the log shows asterisks
+  EXPECT_NE(text.find("Call DoRemoteInstall(192.0.2.10,,admin,******,OFFICE,"), std::string::npos) << text;
+  char password[CRegistry::kMaxString] = {};
+  EXPECT_NE(CRegistry::GetValue(remote.c_str(), "Password", password, HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+}
+
 TEST_F(CmdOperatorTest, RemoteInstallOptionTakesTheNumber) {
   Start();
   EXPECT_TRUE(op->SendCommand("CT_SET_REMOTE_INSTALL", " 1 "));
