@@ -1,5 +1,6 @@
 #include "install/CmdOperator.h"
 
+#include "fileops/InstallHistory.h"
 #include "install/RemoteInstall.h"
 #include "install/SystemCommands.h"
 
@@ -341,10 +342,24 @@ bool CCmdOperator::ChangeLanguage(const char* id) {
   return true;
 }
 
+bool CCmdOperator::ProductInstalled() const {
+  // The item list adds its own test when it comes; without an installed
+  // destination nothing counts as installed.
+  char destination[CRegistry::kMaxString] = {};
+  return CRegistry::GetValue(m_env.InstalledKey().c_str(), "Dest_Dir", destination, HKEY_LOCAL_MACHINE) ==
+             ERROR_SUCCESS &&
+         destination[0] != '\0';
+}
+
 bool CCmdOperator::TerminateApp(bool cancelled) {
-  // Committing the history and removing an installation that does not
-  // count as installed need the item list; until it exists the run's
-  // records go with the Installing key.
+  // This run's history joins the installed one.
+  MoveHistory(m_env.InstallingHistoryKey().c_str(), m_env.InstalledHistoryKey().c_str());
+  if (!ProductInstalled()) {
+    // Nothing counts as installed: all that was recorded goes again. (The
+    // network ports of a cancelled run join this step with the network part.)
+    CInstallHistory(&m_env.Log()).Uninstall(m_env.InstalledHistoryKey().c_str());
+    CRegistry::DeleteKey(m_env.InstalledKey().c_str(), false, HKEY_LOCAL_MACHINE);
+  }
   CRegistry::DeleteKey(m_env.InstallingKey().c_str(), false, HKEY_LOCAL_MACHINE);
   // A setup the user cancelled ends with the system's code for that.
   m_host.Quit(cancelled ? ERROR_INSTALL_USEREXIT : 0);

@@ -80,6 +80,8 @@ class CCmdOperator {
   // The manual through the open helper, else by itself; an error box when
   // neither opens it.
   bool OpenManual(const CMD_STRUCT& command);
+  // Whether the product counts as installed after this run.
+  bool ProductInstalled() const;
   // Waits for a remote installation still running, answering its reports.
   void FinishRemoteInstall();
   // Starts file with the shell's "open", shown normally, owned by the

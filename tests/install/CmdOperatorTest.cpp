@@ -2,6 +2,8 @@
 // test's own that records what reaches it.
 #include "install/CmdOperator.h"
 
+#include "fileops/InstallHistory.h"
+
 #include "app/InstallEnv.h"
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
@@ -388,6 +390,45 @@ TEST_F(CmdOperatorTest, RemoteInstallOptionTakesTheNumber) {
   EXPECT_EQ(env->Options().remoteInstall, 1);
   EXPECT_TRUE(op->SendCommand("CT_SET_REMOTE_INSTALL", ""));
   EXPECT_EQ(env->Options().remoteInstall, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What CT_APP_TERMINATE leaves of a folder the run made and recorded, with
+// or without an installation that counts.
+class TerminationTest : public CmdOperatorTest {
+ protected:
+  void Terminate(bool installed) {
+    Start();
+    made = medium.File("made");
+    ASSERT_TRUE(CreateDirectoryA(made.c_str(), nullptr));
+    medium.Write("made\\readme.txt", "r");
+    ASSERT_TRUE(RecordHistory(made.c_str(), HISTORY_DEST_DIR, env->InstallingHistoryKey().c_str()));
+    if (installed) {
+      ASSERT_EQ(CRegistry::SetValue(env->InstalledKey().c_str(), "Dest_Dir", made.c_str()), ERROR_SUCCESS);
+    }
+    EXPECT_TRUE(op->SendCommand("CT_APP_TERMINATE"));
+    EXPECT_EQ(wizard.quits, 1);
+    EXPECT_FALSE(key.Exists("Installing"));  // the run in progress is over
+  }
+  std::string made;
+};
+
+TEST_F(TerminationTest, NothingInstalledTakesAwayWhatTheRunMade) {
+  Terminate(false);
+  EXPECT_FALSE(testing_support::FileExists(made));
+  EXPECT_FALSE(key.Exists("Installed"));
+}
+
+TEST_F(TerminationTest, AnInstallationKeepsWhatTheRunMadeAndItsHistory) {
+  Terminate(true);
+  EXPECT_TRUE(testing_support::FileExists(made + "\\readme.txt"));
+  DWORD count = 0;
+  ASSERT_EQ(CRegistry::GetValue(env->InstalledHistoryKey().c_str(), "NumOfDestDirs", &count, HKEY_LOCAL_MACHINE),
+            ERROR_SUCCESS);
+  EXPECT_EQ(count, 1u);
 }
 
 }  // namespace
