@@ -1,15 +1,15 @@
 #include "install/CmdOperator.h"
 
-#include "fileops/InstallHistory.h"
-#include "install/RemoteInstall.h"
-#include "install/SystemCommands.h"
-
 #include "app/InstallEnv.h"
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
 #include "app/SystemError.h"
+#include "app/SystemUtil.h"
 #include "app/WinApp.h"
+#include "fileops/FileEngine.h"
 #include "fileops/InstallHistory.h"
+#include "install/RemoteInstall.h"
+#include "install/SystemCommands.h"
 #include "printer/ExternalFnt.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
@@ -17,7 +17,9 @@
 
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -351,6 +353,40 @@ bool CCmdOperator::ProductInstalled() const {
          destination[0] != '\0';
 }
 
+bool CCmdOperator::DeleteAll() {
+  // Items that still count as installed keep everything; the item list
+  // adds that test when it comes, until then none does.
+  // The uninstaller runs from a copy that outlives this program's folder.
+  const std::string& uninstaller = m_externals.UninstallerPath();
+  std::string copy;
+  if (!uninstaller.empty()) {
+    std::string temporary = m_env.TempDirectory();
+    if (!temporary.empty() && temporary.back() != '\\') temporary += '\\';
+    const size_t slash = uninstaller.find_last_of('\\');
+    temporary += slash == std::string::npos ? uninstaller : uninstaller.substr(slash + 1);
+    char windows[MAX_PATH] = {};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    const std::string fallback = std::string(windows) + "\\UnInstEE.exe";
+    if (CopyFileOver(uninstaller.c_str(), temporary.c_str())) copy = temporary;
+    else if (CopyFileOver(uninstaller.c_str(), fallback.c_str())) copy = fallback;
+  }
+  if (copy.empty()) {
+    m_env.Log().Write("Copy uninstaller fail. create uninstall process fail!!");
+  } else {
+    char arguments[MAX_PATH * 2];
+    std::snprintf(arguments, sizeof arguments, "/P\"%s\" /I0x%lx", m_env.ExpandDefinedStrings("$DEST_INST_DIR$").c_str(),
+                  static_cast<unsigned long>(GetCurrentProcessId()));
+    auto run = std::make_unique<CMD_STRUCT>();
+    MakeCommand(*run, "CT_EXE_FILE_NOWAIT", copy.c_str(), arguments);
+    if (HANDLE process = ExecuteFile(*run)) CloseHandle(process);
+  }
+  CInstallHistory(&m_env.Log()).Uninstall(m_env.InstalledHistoryKey().c_str());
+  // The item list's registry section is removed here when the item list comes.
+  CRegistry::DeleteKey(m_env.InstalledKey().c_str(), false, HKEY_LOCAL_MACHINE);
+  RestoreSetupSourcePath();
+  return true;
+}
+
 bool CCmdOperator::TerminateApp(bool cancelled) {
   // This run's history joins the installed one.
   MoveHistory(m_env.InstallingHistoryKey().c_str(), m_env.InstalledHistoryKey().c_str());
@@ -444,6 +480,8 @@ bool CCmdOperator::Dispatch(CommandId id, const CMD_STRUCT& command) {
       return true;
     case CT_OPEN_MANUAL:
       return OpenManual(command);
+    case CT_DELETE_ALL:
+      return DeleteAll();
     case CT_SET_REMOTE_INSTALL: {
       std::string value = command.param1;
       TrimBlanks(value);

@@ -80,6 +80,9 @@ class CCmdOperator {
   // The manual through the open helper, else by itself; an error box when
   // neither opens it.
   bool OpenManual(const CMD_STRUCT& command);
+  // Starts the uninstaller on the destination and removes what the
+  // installed history lists (CT_DELETE_ALL).
+  bool DeleteAll();
   // Whether the product counts as installed after this run.
   bool ProductInstalled() const;
   // Waits for a remote installation still running, answering its reports.

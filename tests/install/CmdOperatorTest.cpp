@@ -267,8 +267,8 @@ TEST_F(CmdOperatorTest, LanguageSwitchRefreshesThePages) {
   EXPECT_EQ(env->LanguageAbbr(), "GR");
   EXPECT_EQ(wizard.refreshes, 1);
   EXPECT_FALSE(op->SendCommand("CT_SHOW_TOGGLE", "BUTTON.A"));  // no page is current
-  EXPECT_TRUE(op->SendCommand("CT_DELETE_ALL"));
-  EXPECT_NE(LogText().find("CT_DELETE_ALL is not available in this build"), std::string::npos);
+  EXPECT_TRUE(op->SendCommand("CT_INSTALL_UPDATE"));
+  EXPECT_NE(LogText().find("CT_INSTALL_UPDATE is not available in this build"), std::string::npos);
 }
 
 }  // namespace
@@ -429,6 +429,54 @@ TEST_F(TerminationTest, AnInstallationKeepsWhatTheRunMadeAndItsHistory) {
   ASSERT_EQ(CRegistry::GetValue(env->InstalledHistoryKey().c_str(), "NumOfDestDirs", &count, HKEY_LOCAL_MACHINE),
             ERROR_SUCCESS);
   EXPECT_EQ(count, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TerminationTest, DeleteAllStartsTheUninstallerFromACopyAndRemovesTheInstallation) {
+  Start();
+  const std::string product = medium.File("product");
+  ASSERT_TRUE(CreateDirectoryA(product.c_str(), nullptr));
+  medium.Write("product\\monitor.exe", "m");
+  ASSERT_TRUE(RecordHistory(product.c_str(), HISTORY_DEST_DIR, env->InstalledHistoryKey().c_str()));
+  ASSERT_EQ(CRegistry::SetValue(env->InstalledKey().c_str(), "Dest_Dir", product.c_str()), ERROR_SUCCESS);
+
+  // Without an uninstaller on the medium the rest is still done, and said.
+  EXPECT_TRUE(op->SendCommand("CT_DELETE_ALL"));
+  EXPECT_NE(LogText().find("Copy uninstaller fail. create uninstall process fail!!"), std::string::npos);
+  EXPECT_FALSE(testing_support::FileExists(product));
+  EXPECT_FALSE(key.Exists("Installed"));
+
+  // With it, a copy in the temporary directory is started on the destination.
+  ASSERT_TRUE(CopyFileA(testing_support::BuildTreeFile("helpers\\HVDelAll.exe").c_str(),
+                        medium.File("data\\HVDelAll.exe").c_str(), FALSE));
+  externals.Load(*env, *log);
+  ASSERT_EQ(externals.UninstallerPath(), medium.File("data\\HVDelAll.exe"));
+  EXPECT_TRUE(op->SendCommand("CT_DELETE_ALL"));
+  std::string copy = env->TempDirectory();
+  if (copy.back() != '\\') copy += '\\';
+  copy += "HVDelAll.exe";
+  EXPECT_TRUE(testing_support::FileExists(copy));
+  EXPECT_TRUE(wizard.boxes.empty());  // no warning box: it started
+  // It says so in its own log: the destination and this process to wait for.
+  char expected[64];
+  wsprintfA(expected, "setup process 0x%lx", GetCurrentProcessId());
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  bool seen = false;
+  for (int i = 0; i < 100 && !seen; ++i) {
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((std::string(temp) + "HVDelAll*.log").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+      do seen = seen || testing_support::ReadFileBytes(std::string(temp) + entry.cFileName).find(expected) != std::string::npos;
+      while (FindNextFileA(search, &entry));
+      FindClose(search);
+    }
+    if (!seen) Sleep(50);
+  }
+  EXPECT_TRUE(seen) << expected;
 }
 
 }  // namespace
