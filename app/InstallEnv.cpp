@@ -17,16 +17,6 @@ constexpr char kDefaultConfigFile[] = ".\\data\\rorevi.hvi";
 constexpr char kDefaultCommandFile[] = ".\\data\\rorevi.cmd";
 constexpr char kDefaultStringFormat[] = ".\\data\\String\\Lang_%s.str";
 
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string WithoutExtension(const std::string& name) {
   const size_t dot = name.find_last_of('.');
   return dot == std::string::npos ? name : name.substr(0, dot);

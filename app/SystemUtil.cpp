@@ -1,12 +1,12 @@
 #include "app/SystemUtil.h"
 
-#include "app/ProtectedFolders.h"
-
 #include "app/Log.h"
 #include "app/OsIdentity.h"
+#include "app/ProtectedFolders.h"
 #include "app/SystemError.h"
 #include "app/Win32Holders.h"
 #include "profile/Mbcs.h"
+#include "profile/TextUtil.h"
 
 #include <winspool.h>
 
@@ -30,11 +30,6 @@ struct SidTraits {
   static void Close(Type h) { FreeSid(h); }
 };
 using UniqueSid = UniqueResource<SidTraits>;
-
-std::string ParentOf(const std::string& path) {
-  const size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 // "C:" or "C:\" or "\\server\share" and above: nothing to remove there.
 bool IsRoot(const std::string& path) {
@@ -157,7 +152,7 @@ bool RemoveDirectoryChain(const char* path) {
   // Empty folders go up to a non-empty one; a folder of the system or of
   // the user (an empty Documents, say) stays even when empty.
   while (!IsRoot(current) && ProtectedDirectoryReason(current.c_str()).empty() && RemoveDirectoryA(current.c_str()))
-    current = ParentOf(current);
+    current = DirectoryOf(current);
   return true;
 }
 
@@ -165,7 +160,7 @@ bool DeleteFileAndEmptyParents(const char* path, bool keepDirectories) {
   if (path == nullptr || *path == '\0') return false;
   const bool deleted = DeleteFileA(path) != FALSE;
   if (!keepDirectories) {
-    const std::string parent = ParentOf(path);
+    const std::string parent = DirectoryOf(path);
     if (!parent.empty()) RemoveDirectoryChain(parent.c_str());
   }
   return deleted;

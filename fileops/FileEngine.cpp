@@ -3,6 +3,7 @@
 #include "fileops/InstallHistory.h"
 
 #include "app/Log.h"
+#include "app/SystemUtil.h"
 #include "profile/Mbcs.h"
 #include "profile/TextUtil.h"
 
@@ -126,27 +127,14 @@ bool DeleteDirectory(const char* path, bool withContents, CLog* log) {
   if (!removed || !withContents) return removed;
   // Parents left empty go too, up to a non-empty one; never a root or a
   // folder of the system or its users.
-  for (size_t slash = directory.find_last_of('\\'); slash != std::string::npos && slash > 2;
-       slash = directory.find_last_of('\\')) {
-    directory.erase(slash);
-    if (!ProtectedDirectoryReason(directory.c_str()).empty() || !RemoveDirectoryA(directory.c_str())) break;
-  }
+  const std::string parent = DirectoryOf(directory);
+  if (!parent.empty()) RemoveDirectoryChain(parent.c_str());
   return true;
 }
 
 namespace {
 
 bool IsWin9x() { return (GetVersion() & 0x80000000) != 0; }
-
-std::string DirectoryOfPath(const std::string& path) {
-  const size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string NameOfPath(const std::string& path) {
-  const size_t slash = path.find_last_of('\\');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string ShortName(const std::string& path) {
   char name[MAX_PATH];
@@ -158,7 +146,7 @@ std::string ShortName(const std::string& path) {
 
 bool ReplaceFileInUse(const char* source, const char* target) {
   if (source == nullptr || target == nullptr || *source == '\0' || *target == '\0') return false;
-  const std::string name = NameOfPath(target);
+  const std::string name = NameOf(target);
   char tempDirectory[MAX_PATH];
   char aside[MAX_PATH];
   // 1. The target moved aside (a running program can be renamed), the new
@@ -176,7 +164,7 @@ bool ReplaceFileInUse(const char* source, const char* target) {
   }
   // 2. A target that cannot be moved either (held open without sharing): the
   //    new file waits beside it and takes its place at the next restart.
-  const std::string directory = DirectoryOfPath(target);
+  const std::string directory = DirectoryOf(target);
   char waiting[MAX_PATH];
   if (GetTempFileNameA(directory.empty() ? "." : directory.c_str(), name.substr(0, 3).c_str(), 0, waiting) == 0)
     return false;
@@ -205,7 +193,7 @@ bool CopyFileOver(const char* source, const char* target, const char* historyKey
   if (!CopyFileA(source, target, FALSE)) {
     const DWORD error = GetLastError();
     if (error == ERROR_ACCESS_DENIED) SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
-    if (error == ERROR_PATH_NOT_FOUND && !CreateDirectoryChain(DirectoryOfPath(target).c_str(), historyKey))
+    if (error == ERROR_PATH_NOT_FOUND && !CreateDirectoryChain(DirectoryOf(target).c_str(), historyKey))
       return false;
     if (!CopyFileA(source, target, FALSE) && !ReplaceFileInUse(source, target)) return false;
   }
@@ -239,11 +227,7 @@ bool CopyDirectory(const char* source, const char* target, bool withSubdirectori
 bool DeleteFileAndEmptiedFolders(const char* path) {
   if (path == nullptr || *path == '\0') return false;
   if (!DeleteFileNowOrAtRestart(path)) return false;
-  std::string directory(path);
-  for (size_t slash = directory.find_last_of('\\'); slash != std::string::npos && slash > 2;
-       slash = directory.find_last_of('\\')) {
-    directory.erase(slash);
-    if (!ProtectedDirectoryReason(directory.c_str()).empty() || !RemoveDirectoryA(directory.c_str())) break;
-  }
+  const std::string parent = DirectoryOf(path);
+  if (!parent.empty()) RemoveDirectoryChain(parent.c_str());
   return true;
 }

@@ -5,6 +5,7 @@
 #include "fileops/FileEngine.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
+#include "profile/TextUtil.h"
 
 #include <cstdio>
 #include <string>
@@ -131,9 +132,7 @@ void CInstallHistory::Uninstall(const char* historyKey, bool deleteProgram) {
   ForEachEntryBackwards(historyKey, HISTORY_FILE, [this](const std::string& file) {
     const size_t dot = file.find_last_of('.');
     if (m_uninstallInf != nullptr && dot != std::string::npos && mbcs::EqualNoCase(file.c_str() + dot + 1, "inf")) {
-      const size_t slash = file.find_last_of('\\');
-      const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
-      if (m_uninstallInf(name.c_str(), 1 /* SUOI_FORCEDELETE */, nullptr)) {
+      if (m_uninstallInf(NameOf(file).c_str(), 1 /* SUOI_FORCEDELETE */, nullptr)) {
         if (m_log != nullptr) m_log->Write("%s file uninstalled", file.c_str());
       } else {
         const DWORD error = GetLastError();

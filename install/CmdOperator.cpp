@@ -362,8 +362,7 @@ bool CCmdOperator::DeleteAll() {
   if (!uninstaller.empty()) {
     std::string temporary = m_env.TempDirectory();
     if (!temporary.empty() && temporary.back() != '\\') temporary += '\\';
-    const size_t slash = uninstaller.find_last_of('\\');
-    temporary += slash == std::string::npos ? uninstaller : uninstaller.substr(slash + 1);
+    temporary += NameOf(uninstaller);
     char windows[MAX_PATH] = {};
     GetWindowsDirectoryA(windows, MAX_PATH);
     const std::string fallback = std::string(windows) + "\\UnInstEE.exe";

@@ -35,3 +35,13 @@ bool BytesToHex(const BYTE* bytes, DWORD count, std::string& text);
 // Removes the given characters from both ends of text.
 void TrimChars(std::string& text, const char* chars);
 inline void TrimBlanks(std::string& text) { TrimChars(text, " \t"); }
+
+// The folder of a path (empty without a backslash) and its last part.
+inline std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+inline std::string NameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('\\');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}

@@ -1,19 +1,18 @@
 #include "setup/InstallerApp.h"
 
 #include "app/CommandLine.h"
-#include "setup/StartSection.h"
 #include "app/SystemError.h"
 #include "app/SystemUtil.h"
 #include "app/UserMessage.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
+#include "setup/StartSection.h"
 #include "wizard/BackgroundWindow.h"
 #include "wizard/ProgressWindow.h"
 #include "wizard/SystemRequirement.h"
 #include "wizard/Wizard.h"
 
 #include <commctrl.h>
-
 
 namespace {
 
