@@ -34,7 +34,7 @@ std::string EnvironmentPath(const char* name) {
 }
 
 // The folders of the system and of its users, as this system names them.
-std::vector<ProtectedFolder> ProtectedFolders() {
+std::vector<ProtectedFolder> FindProtectedFolders() {
   std::vector<ProtectedFolder> folders;
   char path[MAX_PATH * 2];
   if (GetWindowsDirectoryA(path, MAX_PATH) > 0) AddFolder(folders, path, "the Windows directory");
@@ -95,7 +95,9 @@ std::string ProtectedDirectoryReason(const char* path) {
     const size_t server = target.find('\\', 2);
     if (server == std::string::npos || target.find('\\', server + 1) == std::string::npos) return "a network share root";
   }
-  for (const ProtectedFolder& folder : ProtectedFolders()) {
+  // They do not move during a run: looked up once, not for every folder.
+  static const std::vector<ProtectedFolder> folders = FindProtectedFolders();
+  for (const ProtectedFolder& folder : folders) {
     if (mbcs::EqualNoCase(folder.path.c_str(), target.c_str())) return folder.rule;
   }
   return std::string();

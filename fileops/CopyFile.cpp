@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/Win32Holders.h"
 #include "fileops/FileEngine.h"
+#include "profile/Mbcs.h"
 #include "profile/Registry.h"
 
 #include <cstring>
@@ -12,9 +13,10 @@ namespace {
 constexpr size_t kMaxPath = MAX_PATH - 1;
 constexpr DWORD kDescriptionArea = 16 * 1024;
 
+// Cut without splitting a double-byte character, as every field of the program is.
 std::string Cut(const char* text, size_t max) {
   std::string cut(text != nullptr ? text : "");
-  if (cut.size() > max) cut.resize(max);
+  if (cut.size() > max) cut.resize(mbcs::CutLength(cut.data(), cut.size(), max));
   return cut;
 }
 

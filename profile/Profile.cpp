@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -248,9 +248,8 @@ DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std
     out.append(data + i, run - i);
     i = run;
   }
-  // A last line without its break (the file ended inside a comment).
-  if (sourceLines != nullptr && sourceLines->size() < static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) + 1)
-    sourceLines->push_back(lineOpen ? openedAt : line);
+  // A last line without its break.
+  if (sourceLines != nullptr && !out.empty() && out.back() != '\n') sourceLines->push_back(lineOpen ? openedAt : line);
   if (nuls > 0)
     Note(firstNulLine, std::to_string(nuls) + (nuls == 1 ? " NUL byte" : " NUL bytes") +
                            " ignored: the file holds binary data");
@@ -403,13 +402,14 @@ DWORD CProfile::ConvertDefinedString(char* buffer, DWORD size, bool escapes) con
 DWORD CProfile::ConvertWithin(char* buffer, DWORD size, bool escapes, DWORD limit) const {
   if (buffer == nullptr || size == 0 || *buffer == '\0') return ERROR_INVALID_PARAMETER;
   std::string text(buffer, mbcs::CutLength(buffer, std::strlen(buffer), size - 1));
+  const DWORD room = std::min(size, limit);
   DWORD result = ERROR_OUTOFMEMORY;
   try {
-    result = ExpandTokens(text, escapes, std::min(size, limit));
+    result = ExpandTokens(text, escapes, room);
   } catch (const std::bad_alloc&) {
     return ERROR_OUTOFMEMORY;
   }
-  if (result == ERROR_OUTOFMEMORY || text.size() >= std::min(size, limit)) return ERROR_OUTOFMEMORY;
+  if (result == ERROR_OUTOFMEMORY || text.size() >= room) return ERROR_OUTOFMEMORY;
   std::memcpy(buffer, text.c_str(), text.size() + 1);
   return result;
 }
