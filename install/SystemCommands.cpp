@@ -65,7 +65,8 @@ bool CSystemCommands::SectionApplies(const char* section) const {
 }
 
 bool CSystemCommands::ReadRegistrySection(const char* section, const RegistryMessages& messages, bool& applies,
-                                          HKEY& root, std::string& keyName, std::vector<std::string>& lines) const {
+                                          HKEY& root, std::string& keyName,
+                                          std::vector<std::vector<std::string>>& values) const {
   CLog& log = m_env.Log();
   applies = true;
   if (section == nullptr || *section == '\0') {
@@ -82,9 +83,19 @@ bool CSystemCommands::ReadRegistrySection(const char* section, const RegistryMes
     log.Write("%s", messages.noKeyName);
     return false;
   }
+  std::vector<std::string> lines;
   if (!commands.GetAllPathKeys(section, lines) || lines.empty()) {
     log.Write("%s", messages.noLines);
     return false;
+  }
+  // Type, name, then the data with any commas of its own.
+  for (const std::string& line : lines) {
+    std::string key;
+    std::string value;
+    SplitEntry(line, key, value);
+    if (!mbcs::EqualNoCase(key.c_str(), "VALUE")) continue;
+    std::vector<std::string> fields = Fields(value, 3, " \t");
+    if (!fields.empty()) values.push_back(std::move(fields));
   }
   return true;
 }
@@ -95,16 +106,10 @@ bool CSystemCommands::AddRegistry(const char* section) const {
   bool applies = true;
   HKEY root = HKEY_LOCAL_MACHINE;
   std::string keyName;
-  std::vector<std::string> entries;
-  if (!ReadRegistrySection(section, kMessages, applies, root, keyName, entries)) return false;
+  std::vector<std::vector<std::string>> values;
+  if (!ReadRegistrySection(section, kMessages, applies, root, keyName, values)) return false;
   if (!applies) return true;
-  for (const std::string& entry : entries) {
-    std::string key;
-    std::string value;
-    SplitEntry(entry, key, value);
-    if (!mbcs::EqualNoCase(key.c_str(), "VALUE")) continue;
-    // Type, name, then the data with any commas of its own.
-    const std::vector<std::string> fields = Fields(value, 3, " \t");
+  for (const std::vector<std::string>& fields : values) {
     if (fields.size() < 2) continue;
     const std::string data = fields.size() > 2 ? fields[2] : std::string();
     if (mbcs::EqualNoCase(fields[0].c_str(), "REG_DWORD"))
@@ -121,16 +126,11 @@ bool CSystemCommands::DeleteRegistry(const char* section) const {
   bool applies = true;
   HKEY root = HKEY_LOCAL_MACHINE;
   std::string keyName;
-  std::vector<std::string> entries;
-  if (!ReadRegistrySection(section, kMessages, applies, root, keyName, entries)) return false;
+  std::vector<std::vector<std::string>> values;
+  if (!ReadRegistrySection(section, kMessages, applies, root, keyName, values)) return false;
   if (!applies) return true;
-  for (const std::string& entry : entries) {
-    std::string key;
-    std::string value;
-    SplitEntry(entry, key, value);
-    if (!mbcs::EqualNoCase(key.c_str(), "VALUE")) continue;
-    const std::vector<std::string> fields = Fields(value, 3, " \t");
-    if (fields.empty()) continue;
+  // A line with one field names the value; with more, the second does.
+  for (const std::vector<std::string>& fields : values) {
     CRegistry::DeleteValue(keyName.c_str(), (fields.size() > 1 ? fields[1] : fields[0]).c_str(), root);
   }
   DWORD deleteKey = 0;

@@ -31,10 +31,11 @@ class CSystemCommands {
     const char* noKeyName;
     const char* noLines;
   };
-  // The root, key name and lines of a registry section, with its log line
-  // when one is missing; applies false for a section meant for elsewhere.
+  // The root, key name and the fields of each VALUE line of a registry
+  // section, with its log line when one is missing; applies false for a
+  // section meant for elsewhere.
   bool ReadRegistrySection(const char* section, const RegistryMessages& messages, bool& applies, HKEY& root,
-                           std::string& keyName, std::vector<std::string>& lines) const;
+                           std::string& keyName, std::vector<std::vector<std::string>>& values) const;
 
   const CInstallEnv& m_env;
 };
