@@ -67,19 +67,23 @@ TEST_F(WizardTest, WizardShowsTheProductsIconOnTheMenuColour) {
   HMODULE program = LoadLibraryExA(testing_support::BuildTreeFile("setup.exe").c_str(), nullptr,
                                    LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(program, nullptr);
-  EXPECT_NE(FindResourceA(program, MAKEINTRESOURCEA(128), MAKEINTRESOURCEA(14)), nullptr);  // RT_GROUP_ICON
-  for (int size : {32, 16}) {
-    HICON icon = static_cast<HICON>(LoadImageA(program, MAKEINTRESOURCEA(128), IMAGE_ICON, size, size, 0));
-    ASSERT_NE(icon, nullptr) << size;
-    ICONINFO info = {};
-    ASSERT_TRUE(GetIconInfo(icon, &info)) << size;
-    BITMAP colour = {};
-    GetObjectA(info.hbmColor, sizeof colour, &colour);
-    EXPECT_EQ(colour.bmWidth, size);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    DestroyIcon(icon);
+  HRSRC group = FindResourceA(program, MAKEINTRESOURCEA(128), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+  ASSERT_NE(group, nullptr);
+  auto* directory = static_cast<BYTE*>(LockResource(LoadResource(program, group)));
+  ASSERT_NE(directory, nullptr);
+  // An image drawn for each size, not one scaled: the group names a
+  // different image of exactly that width for each.
+  int found[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const int size = i == 0 ? 32 : 16;
+    found[i] = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
+    HRSRC image = FindResourceA(program, MAKEINTRESOURCEA(found[i]), MAKEINTRESOURCEA(3));  // RT_ICON
+    ASSERT_NE(image, nullptr) << size;
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(program, image)));
+    ASSERT_NE(header, nullptr) << size;
+    EXPECT_EQ(header->biWidth, size);
   }
+  EXPECT_NE(found[0], found[1]);
   FreeLibrary(program);
 }
 
