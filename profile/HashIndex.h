@@ -61,7 +61,6 @@ class CHashIndex {
     m_slots.clear();
     m_used = 0;
   }
-  size_t Size() const { return m_used; }
 
  private:
   struct Slot {

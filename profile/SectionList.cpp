@@ -158,7 +158,6 @@ SECTION_LIST* CSectionList::AddSection(const char* name, const char* afterName) 
       else m_tail = section;
       after->next = section;
     }
-    ++m_count;
     return section;
   } catch (const std::bad_alloc&) {
     return nullptr;
@@ -279,7 +278,6 @@ bool CSectionList::DeleteSection(const char* name) {
   const std::string removed = section->name;
   m_index.Erase(mbcs::HashNoCase(removed.c_str()), [&](SECTION_LIST* indexed) { return indexed == section; });
   delete section;
-  --m_count;
   IndexNameAgain(removed);
   return true;
 }
@@ -385,6 +383,5 @@ void CSectionList::ClearAll() {
   }
   m_head = nullptr;
   m_tail = nullptr;
-  m_count = 0;
   m_index.Clear();
 }

@@ -101,7 +101,6 @@ class CSectionList {
   void Delete() { ClearAll(); }
 
   SECTION_LIST* Head() const { return m_head; }
-  size_t SectionCount() const { return m_count; }
 
  private:
   // The first and last line of a key of a section; the others follow nextSameKey.
@@ -129,7 +128,6 @@ class CSectionList {
 
   SECTION_LIST* m_head = nullptr;
   SECTION_LIST* m_tail = nullptr;
-  size_t m_count = 0;
   // Sections by name; the first of a name when a cut name repeats.
   CHashIndex<SECTION_LIST*> m_index;
   // The lines of every key of every section.

@@ -96,7 +96,7 @@ TEST(SectionListTest, SectionsStayFoundWhileOthersAreDeleted) {
     if (i % 3 == 0) EXPECT_EQ(list.FindSection(name.c_str()), nullptr) << name;
     else EXPECT_NE(list.FindSection(name.c_str()), nullptr) << name;
   }
-  EXPECT_EQ(list.SectionCount(), 200u);
+  EXPECT_EQ(SectionNames(list).size(), 200u);
   // Two names that are the same once cut to 255 characters: the first is
   // found until it goes, then the second.
   const std::string stem(255, 'n');
