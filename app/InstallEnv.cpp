@@ -3,7 +3,6 @@
 #include "app/Language.h"
 #include "app/Log.h"
 #include "app/SystemUtil.h"
-#include "fileops/FileEngine.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
@@ -72,7 +71,7 @@ std::string OsVersionKey(const OsVersion& version) {
   return key;
 }
 
-CInstallEnv::CInstallEnv(CLog& log) : m_log(log) {
+CInstallEnv::CInstallEnv(CLog& log, DirectoryMaker makeDirectory) : m_log(log), m_makeDirectory(makeDirectory) {
   m_data.SetContext(this);
   m_config.SetContext(this);
   m_command.SetContext(this);
@@ -442,7 +441,7 @@ void CInstallEnv::SetDestination(const char* directory) {
 }
 
 void CInstallEnv::CreateDestination() {
-  if (CreateDirectoryChain(m_destination.c_str(), m_installingHistoryKey.c_str())) return;
+  if (m_makeDirectory(m_destination.c_str(), m_installingHistoryKey.c_str())) return;
   const DWORD error = GetLastError();
   m_log.WriteError(error, "Create destination directory fail : %s", m_destination.c_str());
 }

@@ -51,8 +51,13 @@ class CInstallEnv : public CScriptContext {
  public:
   static constexpr const char* kDefaultProgramName = "Halvorn Printer Installer Program";
 
+  // Makes a directory chain and records each directory it made in the
+  // history key (may be null); the file engine's, which lies above this layer.
+  using DirectoryMaker = bool (*)(const char* path, const char* historyKey);
+
   // sourceDirectory and programFile default to those of the running program.
-  explicit CInstallEnv(CLog& log);
+  // makeDirectory creates the destination directory.
+  CInstallEnv(CLog& log, DirectoryMaker makeDirectory);
   CInstallEnv(const CInstallEnv&) = delete;
   CInstallEnv& operator=(const CInstallEnv&) = delete;
 
@@ -157,6 +162,7 @@ class CInstallEnv : public CScriptContext {
   bool ReadOption(const std::string& section, const char* key, bool* flag, bool offWhenAbsent);
 
   CLog& m_log;
+  DirectoryMaker m_makeDirectory;
   mutable std::set<std::string> m_reportedFindings;  // file, line and text of each logged finding
   std::string m_programFile;
   InstallOptions m_options;

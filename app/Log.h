@@ -8,7 +8,7 @@
 // (a fault handler, say) is dropped.
 #pragma once
 
-#include "app/Win32Holders.h"
+#include "profile/Win32Holders.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 // before the helper library is unloaded.
 #pragma once
 
-#include "app/Win32Holders.h"
+#include "profile/Win32Holders.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "app/SystemError.h"
 
-#include "app/Win32Holders.h"
+#include "profile/Win32Holders.h"
 
 std::string GetSystemErrorText(DWORD code) {
   const DWORD flags = FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;

@@ -4,7 +4,7 @@
 #include "app/OsIdentity.h"
 #include "app/ProtectedFolders.h"
 #include "app/SystemError.h"
-#include "app/Win32Holders.h"
+#include "profile/Win32Holders.h"
 #include "profile/Mbcs.h"
 #include "profile/TextUtil.h"
 

@@ -1,7 +1,7 @@
 #include "fileops/CopyFile.h"
 
 #include "app/Log.h"
-#include "app/Win32Holders.h"
+#include "profile/Win32Holders.h"
 #include "fileops/FileEngine.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"

@@ -10,7 +10,7 @@
 #include "fileops/InstallHistory.h"
 #include "install/RemoteInstall.h"
 #include "install/SystemCommands.h"
-#include "printer/ExternalFnt.h"
+#include "app/HelperLibraries.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
@@ -76,7 +76,7 @@ struct CCmdOperator::WaitInfo {
   BYTE bringToFront = 0;
 };
 
-CCmdOperator::CCmdOperator(CInstallEnv& env, CExternalFnt& externals, CCommandHost& host, CMD_STRUCT& sharedBuffer)
+CCmdOperator::CCmdOperator(CInstallEnv& env, CHelperLibraries& externals, CCommandHost& host, CMD_STRUCT& sharedBuffer)
     : m_env(env), m_externals(externals), m_host(host), m_shared(sharedBuffer) {}
 
 // A program still being waited for is left running; its thread ends with it.
@@ -137,6 +137,14 @@ bool CCmdOperator::PostCommand(const char* type, const char* p1, const char* p2,
   HWND wizard = m_host.WizardWindow();
   if (wizard == nullptr) return false;  // a silent run has no one to post to
   return PostMessageA(wizard, WM_USER_COMMAND, 0, reinterpret_cast<LPARAM>(&m_shared)) != FALSE;
+}
+
+bool CCmdOperator::RunPostedCommand(LPARAM record) {
+  const auto* posted = reinterpret_cast<const CMD_STRUCT*>(record);
+  if (posted == nullptr) return false;
+  std::unique_ptr<CMD_STRUCT> command(new CMD_STRUCT(*posted));
+  std::memset(&m_shared, 0, sizeof m_shared);
+  return CallCommand(command.get());
 }
 
 bool CCmdOperator::RunCommandLine(const char* line) {

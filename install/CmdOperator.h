@@ -2,13 +2,14 @@
 //
 // Validates a command record, writes it to the log, finds its handler in the
 // command table (install/CommandTable.h) and runs it on the calling thread.
-// It reaches the wizard only through CCommandHost, so that it also runs
-// without windows (silent runs, tests).
+// It reaches the wizard only through CCommandHost (wizard/CommandHost.h), so
+// that it also runs without windows (silent runs, tests).
 #pragma once
 
-#include "app/Win32Holders.h"
+#include "profile/Win32Holders.h"
 #include "install/CommandStruct.h"
 #include "install/CommandTable.h"
+#include "wizard/CommandHost.h"
 
 #include <windows.h>
 
@@ -16,49 +17,30 @@
 #include <string>
 
 class CInstallEnv;
-class CExternalFnt;
-
-// What the interpreter needs from the wizard and the application.
-class CCommandHost {
- public:
-  virtual ~CCommandHost() = default;
-  // The wizard window; null in a silent run (page commands then do nothing).
-  virtual HWND WizardWindow() const = 0;
-  // The background window, null when there is none.
-  virtual HWND BackgroundWindow() const = 0;
-  // Shows a page as a modal dialog; false when no page of that name can be made.
-  virtual bool RunModalPage(const char* name) = 0;
-  // Shows or hides objects of the current page; false when no page is current.
-  virtual bool ToggleObjects(const char* names) = 0;
-  // Every page again in the current language.
-  virtual void RefreshPages() = 0;
-  // The program's message box: 1 for its first button, 2 for its second;
-  // a null or empty caption is the program name.
-  virtual int ShowMessage(const char* text, const char* caption, UINT style) = 0;
-  // Ends the message loop; the program's exit code.
-  virtual void Quit(int exitCode) = 0;
-};
+class CHelperLibraries;
 
 // Cancel types of CANCEL_TYPE in DLG_COMMON.
 enum CancelType { CANCEL_RESUME_EXIT = 0, CANCEL_OK_CANCEL = 1, CANCEL_NULL = 2 };
 
-class CCmdOperator {
+class CCmdOperator : public CCommandRunner {
  public:
   // sharedBuffer is the one record through which commands are posted.
-  CCmdOperator(CInstallEnv& env, CExternalFnt& externals, CCommandHost& host, CMD_STRUCT& sharedBuffer);
-  ~CCmdOperator();
+  CCmdOperator(CInstallEnv& env, CHelperLibraries& externals, CCommandHost& host, CMD_STRUCT& sharedBuffer);
+  ~CCmdOperator() override;
   CCmdOperator(const CCmdOperator&) = delete;
   CCmdOperator& operator=(const CCmdOperator&) = delete;
 
   // Reads CANCEL_TYPE of DLG_COMMON (when the wizard window was created).
-  void ReadCancelType();
+  void ReadCancelType() override;
   int GetCancelType() const { return m_cancelType; }
 
   bool CallCommand(const CMD_STRUCT* command);
   bool SendCommand(const char* type, const char* p1 = nullptr, const char* p2 = nullptr, const char* p3 = nullptr,
-                   const char* p4 = nullptr, const char* p5 = nullptr);
+                   const char* p4 = nullptr, const char* p5 = nullptr) override;
   bool PostCommand(const char* type, const char* p1 = nullptr, const char* p2 = nullptr, const char* p3 = nullptr,
-                   const char* p4 = nullptr, const char* p5 = nullptr);
+                   const char* p4 = nullptr, const char* p5 = nullptr) override;
+  // Copies the posted record, clears the shared one for the next post, runs the copy.
+  bool RunPostedCommand(LPARAM record) override;
   // "TYPE = p1, p2, p3" (at most three parameters; no commas inside them).
   bool RunCommandLine(const char* line);
   // Every line of a command section of the configuration, else of the command file.
@@ -103,7 +85,7 @@ class CCmdOperator {
   static DWORD WINAPI WaitThread(void* info);
 
   CInstallEnv& m_env;
-  CExternalFnt& m_externals;
+  CHelperLibraries& m_externals;
   CCommandHost& m_host;
   CMD_STRUCT& m_shared;
   int m_cancelType = CANCEL_RESUME_EXIT;

@@ -3,7 +3,7 @@
 #include "app/InstallEnv.h"
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
-#include "printer/ExternalFnt.h"
+#include "app/HelperLibraries.h"
 #include "profile/Registry.h"
 
 #include <cstdio>
@@ -16,7 +16,7 @@ namespace {
 struct RemoteInstallRecord {
   HWND report = nullptr;  // the wizard; none in a silent run
   std::string key;        // Remote_Info under the Installing key
-  CExternalFnt* externals = nullptr;
+  CHelperLibraries* externals = nullptr;
   std::string settingsFile;
   std::string sourceDirectory;
   std::string commandLine;
@@ -79,7 +79,7 @@ DWORD WINAPI RemoteInstallThread(void* context) {
 
 }  // namespace
 
-HANDLE StartRemoteInstall(const CInstallEnv& env, CExternalFnt& externals, HWND report) {
+HANDLE StartRemoteInstall(const CInstallEnv& env, CHelperLibraries& externals, HWND report) {
   auto record = std::make_unique<RemoteInstallRecord>();
   record->report = report;
   record->key = env.InstallingKey() + "\\Remote_Info";

@@ -8,9 +8,9 @@
 
 #include <windows.h>
 
-class CExternalFnt;
+class CHelperLibraries;
 class CInstallEnv;
 
 // Saves the settings and starts the thread: its handle, or null (the
 // settings could not be saved, or no thread could be made).
-HANDLE StartRemoteInstall(const CInstallEnv& env, CExternalFnt& externals, HWND report);
+HANDLE StartRemoteInstall(const CInstallEnv& env, CHelperLibraries& externals, HWND report);

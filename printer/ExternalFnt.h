@@ -9,7 +9,7 @@
 // The wrappers may be called from any thread.
 #pragma once
 
-#include "helpers/HelperApi.h"
+#include "app/HelperLibraries.h"
 
 #include <windows.h>
 
@@ -19,13 +19,10 @@
 class CInstallEnv;
 class CLog;
 
-class CExternalFnt {
+class CExternalFnt : public CHelperLibraries {
  public:
-  enum Library { kInstaller, kUtility, kRemote, kDiagnosis, kTestPage, kNetwork, kResource, kPreinstaller, kSetIP,
-                 kLibraryCount };
-
   CExternalFnt() = default;
-  ~CExternalFnt();
+  ~CExternalFnt() override;
   CExternalFnt(const CExternalFnt&) = delete;
   CExternalFnt& operator=(const CExternalFnt&) = delete;
 
@@ -34,45 +31,45 @@ class CExternalFnt {
   // Frees the libraries; every function becomes missing.
   void Unload();
 
-  HMODULE Module(Library library) const { return m_modules[library]; }
-  const std::string& ResourcePath() const { return m_resourcePath; }
-  const std::string& NetworkPath() const { return m_networkPath; }
-  const std::string& UninstallerPath() const { return m_uninstallerPath; }
-  const std::string& OpenHelperPath() const { return m_openHelperPath; }
+  HMODULE Module(Library library) const override { return m_modules[library]; }
+  const std::string& ResourcePath() const override { return m_resourcePath; }
+  const std::string& NetworkPath() const override { return m_networkPath; }
+  const std::string& UninstallerPath() const override { return m_uninstallerPath; }
+  const std::string& OpenHelperPath() const override { return m_openHelperPath; }
   // The remote-installation worker calls this one itself.
-  PFN_DoRemoteInstall DoRemoteInstallFunction() const { return m_DoRemoteInstall; }
+  PFN_DoRemoteInstall DoRemoteInstallFunction() const override { return m_DoRemoteInstall; }
 
-  BOOL GetDevicePort(const char* mfg, const char* mdl, const char* vidpid, char* ports, DWORD* portCount);
-  BOOL StartPreventPnP(const char* mfgMdl);
-  BOOL EndPreventPnP(const char* mfgMdl);
-  BOOL RemoveHardwareWizardDialog();
-  BOOL MySetForegroundNHWdDialog();
-  BOOL SystemRefresh(const char* mfgMdl, const char* vidpid);
-  BOOL RemoveUnknownDev(const char* mfgMdl, const char* vidpid);
-  int MyGetDeviceIDFromPort(const char* port, char* deviceId);
-  int SaveFile(const char* targetFile, const char* keyPath, int flag);
+  BOOL GetDevicePort(const char* mfg, const char* mdl, const char* vidpid, char* ports, DWORD* portCount) override;
+  BOOL StartPreventPnP(const char* mfgMdl) override;
+  BOOL EndPreventPnP(const char* mfgMdl) override;
+  BOOL RemoveHardwareWizardDialog() override;
+  BOOL MySetForegroundNHWdDialog() override;
+  BOOL SystemRefresh(const char* mfgMdl, const char* vidpid) override;
+  BOOL RemoveUnknownDev(const char* mfgMdl, const char* vidpid) override;
+  int MyGetDeviceIDFromPort(const char* port, char* deviceId) override;
+  int SaveFile(const char* targetFile, const char* keyPath, int flag) override;
   // The remote installation of one computer; the log shows the password as
   // asterisks. 0 when the library or the function is missing or faults.
-  int DoRemoteInstall(REMOTE_INSTALL_PARAM* param);
-  int MyInstall(HWND owner, const char* programKey, const char* itemKey, int installedFlag);
-  int MyCreateShortCut(HWND owner, const char* programKey, const char* shortcutKey);
+  int DoRemoteInstall(REMOTE_INSTALL_PARAM* param) override;
+  int MyInstall(HWND owner, const char* programKey, const char* itemKey, int installedFlag) override;
+  int MyCreateShortCut(HWND owner, const char* programKey, const char* shortcutKey) override;
   int PrintTestPage(const char* printer, const char* text, const char* url, const char* resourceFile,
-                    const char* bitmap);
-  int MetaTestPage(const char* printer, const char* file);
-  int PrintPrnFile(const char* printer, const char* file);
-  int Diagnosis(const char* mfg, const char* printer, const char* mdl, const char* vidpid);
-  int DiagnosisEx(const char* mfg, const char* printer, const char* mdl, const char* vidpid, int flag);
-  DWORD MyGetPrinterDesc(const char* ip, char* description, int usePublicOid);
-  int MyGetIPX(const char* ip, char* ipx);
-  int Preinstall(const char* commandLine, HWND window);
+                    const char* bitmap) override;
+  int MetaTestPage(const char* printer, const char* file) override;
+  int PrintPrnFile(const char* printer, const char* file) override;
+  int Diagnosis(const char* mfg, const char* printer, const char* mdl, const char* vidpid) override;
+  int DiagnosisEx(const char* mfg, const char* printer, const char* mdl, const char* vidpid, int flag) override;
+  DWORD MyGetPrinterDesc(const char* ip, char* description, int usePublicOid) override;
+  int MyGetIPX(const char* ip, char* ipx) override;
+  int Preinstall(const char* commandLine, HWND window) override;
   int MySetNetworkPort(const char* port, const char* ip, const char* monitor, const char* monitorFile,
-                       const char* mutexName, int standardMonitor);
+                       const char* mutexName, int standardMonitor) override;
   int MySetNetworkPortEx(const char* port, const char* ip, const char* mac, const char* ipx, const char* monitor,
-                         const char* monitorFile, const char* mutexName, int standardMonitor);
-  int MyDelNetworkPort(const char* port, const char* mutexName, int standardMonitor);
-  DWORD GetDiskFreeSpaceHV(const char* path);
-  DWORD SetIP(const char* ip, const char* gateway, const char* mask, const char* mac);
-  DWORD GetNetPrinter(void* records, DWORD* size, DWORD* count);
+                         const char* monitorFile, const char* mutexName, int standardMonitor) override;
+  int MyDelNetworkPort(const char* port, const char* mutexName, int standardMonitor) override;
+  DWORD GetDiskFreeSpaceHV(const char* path) override;
+  DWORD SetIP(const char* ip, const char* gateway, const char* mask, const char* mac) override;
+  DWORD GetNetPrinter(void* records, DWORD* size, DWORD* count) override;
 
  private:
   std::string ComponentPath(const CInstallEnv& env, const std::string& platformSection, const char* key,

@@ -2,7 +2,7 @@
 // system's INI writer.
 #include "profile/Profile.h"
 
-#include "app/Win32Holders.h"
+#include "profile/Win32Holders.h"
 
 #include <climits>
 #include <exception>

@@ -1,7 +1,6 @@
 #include "profile/Registry.h"
 
-#include "app/APIFunction.h"
-#include "app/Win32Holders.h"
+#include "profile/Win32Holders.h"
 #include "profile/Mbcs.h"
 #include "profile/Profile.h"
 #include "profile/TextUtil.h"
@@ -94,6 +93,42 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
   const size_t length = std::strlen(prefix);
   return text.size() >= length && mbcs::EqualNoCase(text.substr(0, length).c_str(), prefix);
 }
+
+// The security functions that the Windows 9x family lacks, looked up at run
+// time so that the program still loads there.
+class SecurityFunctions {
+ public:
+  SecurityFunctions() {
+    const HMODULE advapi = GetModuleHandleA("advapi32.dll");
+    if (advapi == nullptr) return;
+    Resolve(advapi, "InitializeSecurityDescriptor", InitializeSecurityDescriptor);
+    Resolve(advapi, "AllocateAndInitializeSid", AllocateAndInitializeSid);
+    Resolve(advapi, "InitializeAcl", InitializeAcl);
+    Resolve(advapi, "AddAccessAllowedObjectAce", AddAccessAllowedObjectAce);
+    Resolve(advapi, "SetSecurityDescriptorDacl", SetSecurityDescriptorDacl);
+    Resolve(advapi, "SetSecurityDescriptorControl", SetSecurityDescriptorControl);
+    Resolve(advapi, "FreeSid", FreeSid);
+  }
+
+  bool Complete() const {
+    return InitializeSecurityDescriptor && AllocateAndInitializeSid && InitializeAcl && AddAccessAllowedObjectAce &&
+           SetSecurityDescriptorDacl && SetSecurityDescriptorControl && FreeSid;
+  }
+
+  decltype(&::InitializeSecurityDescriptor) InitializeSecurityDescriptor = nullptr;
+  decltype(&::AllocateAndInitializeSid) AllocateAndInitializeSid = nullptr;
+  decltype(&::InitializeAcl) InitializeAcl = nullptr;
+  decltype(&::AddAccessAllowedObjectAce) AddAccessAllowedObjectAce = nullptr;
+  decltype(&::SetSecurityDescriptorDacl) SetSecurityDescriptorDacl = nullptr;
+  decltype(&::SetSecurityDescriptorControl) SetSecurityDescriptorControl = nullptr;
+  decltype(&::FreeSid) FreeSid = nullptr;
+
+ private:
+  template <typename Function>
+  static void Resolve(HMODULE module, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+  }
+};
 
 }  // namespace
 
@@ -227,13 +262,8 @@ DWORD CRegistry::DeleteEmptyParent(const char* keyPath, HKEY root) {
 
 DWORD CRegistry::SetDaclPermission(const char* keyPath, HKEY root) {
   if (IsEmpty(keyPath)) return ERROR_INVALID_PARAMETER;
-  CAPIFunction api;
-  api.Load();
-  for (const char* name : {"InitializeSecurityDescriptor", "AllocateAndInitializeSid", "InitializeAcl",
-                           "AddAccessAllowedObjectAce", "SetSecurityDescriptorDacl", "SetSecurityDescriptorControl",
-                           "FreeSid"}) {
-    if (!api.Has(name)) return ERROR_NOT_SUPPORTED;
-  }
+  const SecurityFunctions api;
+  if (!api.Complete()) return ERROR_NOT_SUPPORTED;
 
   SECURITY_DESCRIPTOR descriptor;
   if (!api.InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION)) return GetLastError();

@@ -4,9 +4,11 @@
 #include "app/SystemError.h"
 #include "app/SystemUtil.h"
 #include "app/UserMessage.h"
+#include "fileops/FileEngine.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
 #include "setup/StartSection.h"
+#include "install/CmdOperator.h"
 #include "wizard/BackgroundWindow.h"
 #include "wizard/ProgressWindow.h"
 #include "wizard/SystemRequirement.h"
@@ -28,7 +30,7 @@ bool WatchersAllowed(const OsIdentity& os) {
 CInstallerApp* GetApp() { return g_app; }
 
 CInstallerApp::CInstallerApp()
-    : m_log(CInstallEnv::kDefaultProgramName), m_env(m_log), m_commandBuffer(new CMD_STRUCT()) {
+    : m_log(CInstallEnv::kDefaultProgramName), m_env(m_log, &CreateDirectoryChain), m_commandBuffer(new CMD_STRUCT()) {
   g_app = this;
 }
 
@@ -325,12 +327,15 @@ bool CInstallerApp::RunSilentUninstall() {
 }
 
 bool CInstallerApp::CreateWizardWindow() {
-  m_wizard = std::make_unique<CWizard>(m_env, m_externals, *m_commandBuffer);
+  m_wizard = std::make_unique<CWizard>(m_env, m_externals);
+  m_operator = std::make_unique<CCmdOperator>(m_env, m_externals, *m_wizard, *m_commandBuffer);
+  m_wizard->SetCommandRunner(m_operator.get());
   const int created = m_wizard->Create(m_env.ProgramName());
   if (created != CWizard::kCreated) {
     m_log.Write(created == CWizard::kAlreadyRunning ? "The installer is already running"
                                                     : "The installer initializing fail");
     m_wizardCreated = false;
+    m_operator.reset();
     m_wizard.reset();
     ReleaseMutex();
     return false;

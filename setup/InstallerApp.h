@@ -13,7 +13,7 @@
 #include "app/PrivateMessages.h"
 #include "app/PnPWatcher.h"
 #include "app/WinApp.h"
-#include "app/Win32Holders.h"
+#include "profile/Win32Holders.h"
 #include "install/CommandStruct.h"
 #include "printer/ExternalFnt.h"
 
@@ -22,6 +22,7 @@
 
 class CBackgroundWindow;
 class CWizard;
+class CCmdOperator;
 
 // Exit codes of setup.exe.
 constexpr int kExitSuccess = 0;
@@ -103,6 +104,7 @@ class CInstallerApp : public CWinApp {
   HWND m_wizardWindow = nullptr;
   std::unique_ptr<CMD_STRUCT> m_commandBuffer;  // the one record through which commands are posted
   std::unique_ptr<CWizard> m_wizard;
+  std::unique_ptr<CCmdOperator> m_operator;  // after the wizard: it goes first, while its host still stands
   std::unique_ptr<CBackgroundWindow> m_background;  // only while it is shown
   std::string m_startSection;
 };

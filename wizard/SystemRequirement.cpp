@@ -2,7 +2,7 @@
 
 #include "app/InstallEnv.h"
 #include "app/UserMessage.h"
-#include "printer/ExternalFnt.h"
+#include "app/HelperLibraries.h"
 #include "profile/Mbcs.h"
 #include "profile/TextUtil.h"
 
@@ -14,7 +14,7 @@ constexpr char kSection[] = "SYSTEM_REQUIREMENT";
 
 }  // namespace
 
-CSystemRequirement::CSystemRequirement(const CInstallEnv& env, CExternalFnt& externals)
+CSystemRequirement::CSystemRequirement(const CInstallEnv& env, CHelperLibraries& externals)
     : m_env(env),
       m_externals(externals),
       m_notSupportedMessage("This Windows Version is not supported.\r\nThe Setup program will be terminated."),

@@ -6,11 +6,11 @@
 #include <string>
 
 class CInstallEnv;
-class CExternalFnt;
+class CHelperLibraries;
 
 class CSystemRequirement {
  public:
-  CSystemRequirement(const CInstallEnv& env, CExternalFnt& externals);
+  CSystemRequirement(const CInstallEnv& env, CHelperLibraries& externals);
 
   // All checks (the USB one with usbCheck); false after showing the message
   // of the first one that failed. Without the section everything passes.
@@ -26,7 +26,7 @@ class CSystemRequirement {
 
  private:
   const CInstallEnv& m_env;
-  CExternalFnt& m_externals;
+  CHelperLibraries& m_externals;
   bool m_hasSection = false;
   unsigned m_freeSpace = 0;
   std::string m_unsupportedOs;

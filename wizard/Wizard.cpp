@@ -4,7 +4,7 @@
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
 #include "app/UserMessage.h"
-#include "printer/ExternalFnt.h"
+#include "app/HelperLibraries.h"
 #include "wizard/MessageBox.h"
 #include "wizard/ProgressWindow.h"
 #include "profile/Mbcs.h"
@@ -28,10 +28,7 @@ const struct {
 
 }  // namespace
 
-CWizard::CWizard(CInstallEnv& env, CExternalFnt& externals, CMD_STRUCT& sharedBuffer)
-    : m_env(env), m_externals(externals), m_shared(sharedBuffer) {
-  m_operator = std::make_unique<CCmdOperator>(env, externals, *this, sharedBuffer);
-}
+CWizard::CWizard(CInstallEnv& env, CHelperLibraries& externals) : m_env(env), m_externals(externals) {}
 
 CWizard::~CWizard() {
   m_pages.clear();  // each page destroys its window
@@ -65,7 +62,7 @@ int CWizard::Create(const std::string& programName) {
     m_env.Log().Write("Create window fail [%s] [%s]\n", m_className.c_str(), m_className.c_str());
     return kCreateFailed;
   }
-  m_operator->ReadCancelType();
+  if (m_runner != nullptr) m_runner->ReadCancelType();
   return kCreated;
 }
 
@@ -229,7 +226,7 @@ bool CWizard::ShowDialog(int index, const std::string& parameter) {
 
 bool CWizard::RunCommand(const char* type, const char* p1, const char* p2, const char* p3, const char* p4,
                          const char* p5) {
-  return m_operator->SendCommand(type, p1, p2, p3, p4, p5);
+  return m_runner != nullptr && m_runner->SendCommand(type, p1, p2, p3, p4, p5);
 }
 
 void CWizard::Start(bool succeeded) {
@@ -343,24 +340,20 @@ std::vector<std::string> CWizard::CheckedItemNames() const {
   return {};
 }
 
-HMODULE CWizard::ResourceModule() const { return m_externals.Module(CExternalFnt::kResource); }
+HMODULE CWizard::ResourceModule() const { return m_externals.Module(CHelperLibraries::kResource); }
 
 void CWizard::PostPageCommand(const CommandText& command) {
-  m_operator->PostCommand(command.type.c_str(), command.params[0].c_str(), command.params[1].c_str(),
+  if (m_runner == nullptr) return;
+  m_runner->PostCommand(command.type.c_str(), command.params[0].c_str(), command.params[1].c_str(),
                           command.params[2].c_str(), command.params[3].c_str(), command.params[4].c_str());
 }
 
 bool CWizard::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   result = 0;
   switch (message) {
-    case WM_USER_COMMAND: {
-      const auto* posted = reinterpret_cast<const CMD_STRUCT*>(lParam);
-      if (posted == nullptr) return true;
-      std::unique_ptr<CMD_STRUCT> command(new CMD_STRUCT(*posted));
-      std::memset(&m_shared, 0, sizeof m_shared);
-      m_operator->CallCommand(command.get());
+    case WM_USER_COMMAND:
+      if (m_runner != nullptr) m_runner->RunPostedCommand(lParam);
       return true;
-    }
     case WM_USER_CANCEL:
       RunCommand("CT_DLG_CANCEL");
       return true;

@@ -1,11 +1,12 @@
 // CWizard: the program's main window. It shows one page at a time, owns the
 // pages in creation order and the command interpreter, and reacts to the
 // program's messages: open a page, go back or forward, run a command,
-// cancel, end a wait, start.
+// cancel, end a wait, start. Commands go to the interpreter that the
+// application joins to it; without one they do nothing.
 #pragma once
 
 #include "app/Wnd.h"
-#include "install/CmdOperator.h"
+#include "wizard/CommandHost.h"
 #include "wizard/ScriptDlg.h"
 
 #include <memory>
@@ -13,14 +14,14 @@
 #include <vector>
 
 class CInstallEnv;
-class CExternalFnt;
+class CHelperLibraries;
 
 class CWizard : public CWnd, public CCommandHost, public CPageHost {
  public:
   // Results of Create.
   enum { kCreateFailed = 0, kAlreadyRunning = 1, kCreated = 2 };
 
-  CWizard(CInstallEnv& env, CExternalFnt& externals, CMD_STRUCT& sharedBuffer);
+  CWizard(CInstallEnv& env, CHelperLibraries& externals);
   ~CWizard() override;
 
   // The window of class "<program name> Installer Program", hidden; or the
@@ -48,7 +49,6 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   CScriptDlg* CurrentPage() const { return Page(m_current); }
   int CurrentIndex() const { return m_current; }
   bool CancelBlocked() const { return m_cancelBlocked; }
-  CCmdOperator& Operator() { return *m_operator; }
 
   // The page class for a section name by its marker; 0 when it is no page.
   static int PageTemplateFor(const char* section);
@@ -67,6 +67,7 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   std::vector<std::string> CheckedItemNames() const override;
 
   void SetBackgroundWindow(HWND background) { m_background = background; }
+  void SetCommandRunner(CCommandRunner* runner) { m_runner = runner; }
 
  protected:
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -77,9 +78,8 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   void SizeFor(const CScriptDlg& page);
 
   CInstallEnv& m_env;
-  CExternalFnt& m_externals;
-  CMD_STRUCT& m_shared;
-  std::unique_ptr<CCmdOperator> m_operator;
+  CHelperLibraries& m_externals;
+  CCommandRunner* m_runner = nullptr;
   std::vector<std::unique_ptr<CScriptDlg>> m_pages;
   std::string m_programName;
   std::string m_className;

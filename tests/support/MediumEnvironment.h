@@ -5,6 +5,7 @@
 
 #include "app/InstallEnv.h"
 #include "app/Log.h"
+#include "fileops/FileEngine.h"
 #include "profile/Registry.h"
 #include "support/TestMedium.h"
 
@@ -22,7 +23,7 @@ class MediumEnvironment {
   // the environment loads the helper libraries. False when it does not start.
   bool StartEnvironment(const std::function<void()>& loadLibraries = nullptr) {
     log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
-    env = std::make_unique<CInstallEnv>(*log);
+    env = std::make_unique<CInstallEnv>(*log, &CreateDirectoryChain);
     env->SetProgramFile(medium.File("setup.exe"));
     return env->Initialize(loadLibraries);
   }

@@ -9,6 +9,7 @@
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
 #include "app/WinApp.h"
+#include "install/CmdOperator.h"
 #include "printer/ExternalFnt.h"
 #include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
@@ -73,7 +74,9 @@ class WizardTest : public ::testing::Test, protected MediumEnvironment {
     medium.Write("data\\rorevi.hvi", config);
     ASSERT_TRUE(StartEnvironment());
     shared = std::make_unique<CMD_STRUCT>();
-    wizard = std::make_unique<TestWizard>(*env, externals, *shared);
+    wizard = std::make_unique<TestWizard>(*env, externals);
+    interpreter = std::make_unique<CCmdOperator>(*env, externals, *wizard, *shared);
+    wizard->SetCommandRunner(interpreter.get());
     ASSERT_EQ(wizard->Create(env->ProgramName()), CWizard::kCreated);
   }
   // Start, then the start section INSTALL_START_INFO and the start message:
@@ -90,6 +93,7 @@ class WizardTest : public ::testing::Test, protected MediumEnvironment {
     return wizard->CurrentPage();
   }
   void TearDown() override {
+    interpreter.reset();
     wizard.reset();
     StopEnvironment();
   }
@@ -110,6 +114,7 @@ class WizardTest : public ::testing::Test, protected MediumEnvironment {
   CExternalFnt externals;
   std::unique_ptr<CMD_STRUCT> shared;
   std::unique_ptr<TestWizard> wizard;
+  std::unique_ptr<CCmdOperator> interpreter;  // goes before the wizard it reports to
 };
 
 }  // namespace testing_support

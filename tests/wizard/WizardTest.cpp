@@ -55,7 +55,7 @@ TEST(PageTypeTest, MarkersInTheirOrder) {
 TEST_F(WizardTest, SecondWizardActivatesTheFirst) {
   Start(kPages);
   EXPECT_EQ(wizard->ClassName(), env->ProgramName() + " Installer Program");
-  TestWizard second(*env, externals, *shared);
+  TestWizard second(*env, externals);
   EXPECT_EQ(second.Create(env->ProgramName()), CWizard::kAlreadyRunning);
 }
 
