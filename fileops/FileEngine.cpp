@@ -5,6 +5,7 @@
 #include "app/Log.h"
 #include "app/SystemUtil.h"
 #include "profile/Mbcs.h"
+#include "profile/Registry.h"
 #include "profile/TextUtil.h"
 
 #include <windows.h>
@@ -229,5 +230,12 @@ bool DeleteFileAndEmptiedFolders(const char* path) {
   if (!DeleteFileNowOrAtRestart(path)) return false;
   const std::string parent = DirectoryOf(path);
   if (!parent.empty()) RemoveDirectoryChain(parent.c_str());
+  return true;
+}
+
+bool CleanUp(const char* installingHistoryKey, CLog* log) {
+  if (installingHistoryKey == nullptr || *installingHistoryKey == '\0') return false;
+  CInstallHistory(log).Uninstall(installingHistoryKey, false);
+  CRegistry::DeleteKey(installingHistoryKey, false, HKEY_LOCAL_MACHINE);
   return true;
 }

@@ -54,3 +54,8 @@ bool CopyDirectory(const char* source, const char* target, bool withSubdirectori
 // Deletes a file, then its folder and each parent while they are empty,
 // never a root or a protected folder (a shortcut's start-menu group, say).
 bool DeleteFileAndEmptiedFolders(const char* path);
+
+// Takes away what a run recorded in its Installing history (the running
+// program's own file stays), then the history itself, so that nothing it
+// removed is listed for a second removal. False for an empty key.
+bool CleanUp(const char* installingHistoryKey, CLog* log = nullptr);

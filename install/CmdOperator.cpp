@@ -1,5 +1,6 @@
 #include "install/CmdOperator.h"
 
+#include "app/HelperLibraries.h"
 #include "app/InstallEnv.h"
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
@@ -9,8 +10,9 @@
 #include "fileops/FileEngine.h"
 #include "fileops/InstallHistory.h"
 #include "install/RemoteInstall.h"
+#include "install/Shortcuts.h"
 #include "install/SystemCommands.h"
-#include "app/HelperLibraries.h"
+#include "install/TestPages.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
@@ -388,10 +390,90 @@ bool CCmdOperator::DeleteAll() {
     if (HANDLE process = ExecuteFile(*run)) CloseHandle(process);
   }
   CInstallHistory(&m_env.Log()).Uninstall(m_env.InstalledHistoryKey().c_str());
-  // The item list's registry section is removed here when the item list comes.
+  SendCommand("CT_DELREG", ItemRegistrySection().c_str());
   CRegistry::DeleteKey(m_env.InstalledKey().c_str(), false, HKEY_LOCAL_MACHINE);
   RestoreSetupSourcePath();
   return true;
+}
+
+std::string CCmdOperator::ItemRegistrySection() const {
+  std::string section;
+  if (!m_env.DataProfile().GetString("PROGRAM_INFO", "OS_UNINST_REG_KEY", section) || section.empty())
+    section = "ADD_REG.UNINSTKEY";
+  return section;
+}
+
+bool CCmdOperator::WriteItemRecords() {
+  // The item records join these with the item list.
+  CShortcuts(m_env, m_externals).WriteRecords();
+  return true;
+}
+
+bool CCmdOperator::InstallUpdate() {
+  CShortcuts(m_env, m_externals).CreateAll();
+  SendCommand("CT_ADDREG", ItemRegistrySection().c_str());
+  m_env.Log().Write("Save Installed Registry Key");
+  RecordHistory(m_env.ExpandDefinedStrings("$DEST_INST_DIR$").c_str(), HISTORY_DEST_DIR,
+                m_env.InstallingHistoryKey().c_str());
+  if (m_env.Options().deviceInstall) {
+    // Default printer, port, name and sharing come with the printer table.
+    m_env.Log().Write("Install update : the printer steps are not available in this build");
+  }
+  PublishRecords();
+  return true;
+}
+
+namespace {
+
+// The names of the subkeys of a key under HKEY_LOCAL_MACHINE.
+std::vector<std::string> SubkeyNames(const std::string& keyPath) {
+  std::vector<std::string> names;
+  UniqueRegKey key;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyPath.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return names;
+  for (DWORD index = 0;; ++index) {
+    char name[256];
+    DWORD length = sizeof name;
+    const LONG result = RegEnumKeyExA(key.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
+    if (result == ERROR_MORE_DATA) continue;
+    if (result != ERROR_SUCCESS) break;
+    names.emplace_back(name, length);
+  }
+  return names;
+}
+
+std::string Text(const std::string& key, const char* value) {
+  char text[CRegistry::kMaxString] = {};
+  CRegistry::GetValue(key.c_str(), value, text, HKEY_LOCAL_MACHINE);
+  return text;
+}
+
+}  // namespace
+
+void CCmdOperator::PublishRecords() {
+  const std::string& installing = m_env.InstallingKey();
+  const std::string& installed = m_env.InstalledKey();
+  CRegistry::CopyKey(installing.c_str(), installed.c_str(), false, HKEY_LOCAL_MACHINE, HKEY_LOCAL_MACHINE);
+
+  // An item installed in this run that an uninstall can act on.
+  const std::string& uninstallInfo = m_env.UninstallInfoKey();
+  for (const std::string& item : SubkeyNames(installing + "\\Items")) {
+    const std::string record = installing + "\\Items\\" + item;
+    DWORD installNow = 0;
+    CRegistry::GetValue(record.c_str(), "InstallNow", &installNow, HKEY_LOCAL_MACHINE);
+    if (installNow != 2) continue;
+    bool removable = !Text(record, "UninstCmd").empty();
+    if (!removable) {
+      const std::string valueName = Text(record, "Uninstall_Value_Name");
+      removable = !valueName.empty() && !Text(uninstallInfo, valueName.c_str()).empty();
+    }
+    if (!removable) continue;
+    CRegistry::CopyKey(record.c_str(), (installed + "\\Items\\" + item).c_str(), false, HKEY_LOCAL_MACHINE,
+                       HKEY_LOCAL_MACHINE);
+  }
+  for (const std::string& shortcut : SubkeyNames(installing + "\\Shortcut")) {
+    CRegistry::CopyKey((installing + "\\Shortcut\\" + shortcut).c_str(),
+                       (installed + "\\Shortcut\\" + shortcut).c_str(), false, HKEY_LOCAL_MACHINE, HKEY_LOCAL_MACHINE);
+  }
 }
 
 bool CCmdOperator::TerminateApp(bool cancelled) {
@@ -502,6 +584,16 @@ bool CCmdOperator::Dispatch(CommandId id, const CMD_STRUCT& command) {
       m_remoteThread.reset(thread);
       return true;
     }
+    case CT_PRINT_TEST_PAGE:
+      return CTestPages(m_env, m_externals, wizard).Print(CTestPages::kTextPage, command);
+    case CT_PRINT_META_TEST_PAGE:
+      return CTestPages(m_env, m_externals, wizard).Print(CTestPages::kMetaPage, command);
+    case CT_PRINT_PRN_TEST_PAGE:
+      return CTestPages(m_env, m_externals, wizard).Print(CTestPages::kPrnPage, command);
+    case CT_WRITE_ITEM_INFO:
+      return WriteItemRecords();
+    case CT_INSTALL_UPDATE:
+      return InstallUpdate();
     case CT_ADDREG:
       return CSystemCommands(m_env).AddRegistry(command.param1);
     case CT_DELREG:

@@ -67,6 +67,17 @@ class CCmdOperator : public CCommandRunner {
   bool DeleteAll();
   // Whether the product counts as installed after this run.
   bool ProductInstalled() const;
+  // What a successful installation leaves (CT_INSTALL_UPDATE): shortcuts,
+  // the item registry section, the destination in the history, the
+  // printer steps, and this run's records published under the Installed key.
+  bool InstallUpdate();
+  // CT_WRITE_ITEM_INFO: the records the later steps and runs read.
+  bool WriteItemRecords();
+  // Copies the values of the Installing key, and each record of its Items
+  // and Shortcut keys that an uninstall will need, to the Installed key.
+  void PublishRecords();
+  // The registry section of the items (PROGRAM_INFO OS_UNINST_REG_KEY).
+  std::string ItemRegistrySection() const;
   // Waits for a remote installation still running, answering its reports.
   void FinishRemoteInstall();
   // Starts file with the shell's "open", shown normally, owned by the

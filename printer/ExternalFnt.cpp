@@ -270,9 +270,11 @@ int CExternalFnt::MetaTestPage(const char* printer, const char* file) {
 }
 
 int CExternalFnt::PrintPrnFile(const char* printer, const char* file) {
-  if (Missing(reinterpret_cast<const void*>(m_PrintPrnFile), "PrintPrnFile")) return 1;
+  // Nothing printed when the library cannot: -1, like the other test pages,
+  // so that the caller prints the system's test page instead of reporting one.
+  if (Missing(reinterpret_cast<const void*>(m_PrintPrnFile), "PrintPrnFile")) return -1;
   m_log->Write("Call PrintPrnFile(%s,%s)", Text(printer), Text(file));
-  return Guarded("PrintPrnFile", 1, [&] { return m_PrintPrnFile(printer, file); });
+  return Guarded("PrintPrnFile", -1, [&] { return m_PrintPrnFile(printer, file); });
 }
 
 int CExternalFnt::Diagnosis(const char* mfg, const char* printer, const char* mdl, const char* vidpid) {

@@ -180,7 +180,8 @@ __declspec(dllexport) int WINAPI MyInstall(HWND, const char* programKey, const c
 // Creates the shortcut of a shortcut record (Name, Target, Start_in,
 // Argument, Icon_File, Icon_Index, Icon_Description, Folder_Name, Group: 1
 // on the desktop, else in the programs menu under Folder_Name). Nonzero when
-// the link file was written; it records nothing itself.
+// the link file was written; its path then goes into the record as
+// Shortcut_Path, for the caller's history.
 __declspec(dllexport) int WINAPI MyCreateShortCut(HWND, const char*, const char* shortcutKey) {
   if (shortcutKey == nullptr || *shortcutKey == '\0') return 0;
   const std::string name = ReadText(shortcutKey, "Name");
@@ -221,6 +222,7 @@ __declspec(dllexport) int WINAPI MyCreateShortCut(HWND, const char*, const char*
     shellLink->Release();
   }
   if (SUCCEEDED(initialized)) CoUninitialize();
+  if (created != 0) CRegistry::SetValue(shortcutKey, "Shortcut_Path", link.c_str(), HKEY_LOCAL_MACHINE);
   return created;
 }
 

@@ -463,4 +463,30 @@ TEST(InstallHistoryTest, UninstallRemovesEveryKindLastEntryFirst) {
   EXPECT_TRUE(history.Exists());  // the caller deletes the history itself
 }
 
+// Clean up takes away what the run recorded and the record itself, so that a
+// later uninstall of the same history cannot remove a file made again since.
+TEST(FileEngineTest, CleanUpRemovesTheRunsWorkAndItsHistory) {
+  TempDir dir;
+  TestKey installing(HKEY_LOCAL_MACHINE);
+  const std::string history = installing.Path("InstHistory");
+  ASSERT_TRUE(CreateDirectoryChain(dir.File("Made\\Deeper").c_str(), history.c_str()));
+  const std::string file = dir.Write("Made\\Deeper\\driver.dll", "dll");
+  ASSERT_TRUE(RecordHistory(file.c_str(), HISTORY_FILE, history.c_str()));
+  const std::string untouched = dir.Write("user.txt", "the user's");
+
+  EXPECT_TRUE(CleanUp(history.c_str()));
+  EXPECT_FALSE(testing_support::FileExists(file));
+  EXPECT_FALSE(testing_support::FileExists(dir.File("Made")));
+  EXPECT_TRUE(testing_support::FileExists(untouched));
+  EXPECT_FALSE(installing.Exists("InstHistory"));
+
+  // Made again after the clean-up: a second one has nothing listed to remove.
+  ASSERT_TRUE(CreateDirectoryChain(dir.File("Made").c_str()));
+  dir.Write("Made\\driver.dll", "new");
+  EXPECT_TRUE(CleanUp(history.c_str()));
+  EXPECT_TRUE(testing_support::FileExists(dir.File("Made\\driver.dll")));
+  EXPECT_FALSE(CleanUp(""));
+  EXPECT_FALSE(CleanUp(nullptr));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // test's own that records what reaches it.
 #include "install/CmdOperator.h"
 
+#include "fileops/FileEngine.h"
 #include "fileops/InstallHistory.h"
 
 #include "app/InstallEnv.h"
@@ -81,10 +82,11 @@ class RecordingWizard : public CWnd, public CCommandHost {
 class CmdOperatorTest : public ::testing::Test, protected testing_support::MediumEnvironment {
  protected:
 
-  void Start(const std::string& config = "") {
+  void Start(const std::string& config = "",
+             const std::string& commands = "[FROM_COMMAND_FILE]\r\nCT_SET_INST_TYPE = FROM_CMD\r\n") {
     medium.Data("[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n");
     medium.Write("data\\rorevi.hvi", "[INSTALL_START_INFO]\r\n" + config);
-    medium.Write("data\\rorevi.cmd", "[FROM_COMMAND_FILE]\r\nCT_SET_INST_TYPE = FROM_CMD\r\n");
+    medium.Write("data\\rorevi.cmd", commands);
     ASSERT_TRUE(StartEnvironment());
     const RECT rect = {0, 0, 200, 100};
     ASSERT_TRUE(wizard.Create("HalvornTestWizard", "wizard", WS_OVERLAPPEDWINDOW, 0, rect, nullptr));
@@ -96,6 +98,15 @@ class CmdOperatorTest : public ::testing::Test, protected testing_support::Mediu
     op.reset();
     wizard.Destroy();
     StopEnvironment();
+  }
+  static std::string Text(const std::string& path, const char* name) {
+    char text[CRegistry::kMaxString] = {};
+    return CRegistry::GetValue(path.c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS ? text : "<none>";
+  }
+  static DWORD Number(const std::string& path, const char* name) {
+    DWORD value = 999;
+    CRegistry::GetValue(path.c_str(), name, &value, HKEY_LOCAL_MACHINE);
+    return value;
   }
   DWORD SetupType() const {
     DWORD value = 99;
@@ -267,8 +278,8 @@ TEST_F(CmdOperatorTest, LanguageSwitchRefreshesThePages) {
   EXPECT_EQ(env->LanguageAbbr(), "GR");
   EXPECT_EQ(wizard.refreshes, 1);
   EXPECT_FALSE(op->SendCommand("CT_SHOW_TOGGLE", "BUTTON.A"));  // no page is current
-  EXPECT_TRUE(op->SendCommand("CT_INSTALL_UPDATE"));
-  EXPECT_NE(LogText().find("CT_INSTALL_UPDATE is not available in this build"), std::string::npos);
+  EXPECT_TRUE(op->SendCommand("CT_CHECK_ITEM"));
+  EXPECT_NE(LogText().find("CT_CHECK_ITEM is not available in this build"), std::string::npos);
 }
 
 }  // namespace
@@ -477,6 +488,110 @@ TEST_F(TerminationTest, DeleteAllStartsTheUninstallerFromACopyAndRemovesTheInsta
     if (!seen) Sleep(50);
   }
   EXPECT_TRUE(seen) << expected;
+}
+
+// A successful run's update: the shortcuts of the command file made and
+// recorded, the item registry section, the destination in the history, and
+// the records an uninstall needs published under the Installed key.
+TEST_F(CmdOperatorTest, InstallUpdateMakesShortcutsAndPublishesWhatAnUninstallNeeds) {
+  const std::string target = "C:\\windows\\notepad.exe";
+  Start("", "[SHORTCUT_INFO]\r\nSC_README\r\nSECOND = SC_KEPT\r\nSC_GERMAN\r\nSC_NO_NAME\r\n"
+            "[SC_README]\r\nNAME = Halvorn Test Readme\r\nTARGET = " + target + "\r\nGROUP = desktop\r\n"
+            "DESCRIPTION = Read me\r\n"
+            "[SC_KEPT]\r\nNAME = Halvorn Test Kept\r\nTARGET = " + target + "\r\nFOLDER_NAME = Halvorn Test\r\n"
+            "DELETE = 0\r\n"
+            "[SC_GERMAN]\r\nNAME = Halvorn Test German\r\nTARGET = " + target + "\r\nSUPPORTED_LANG = GR\r\n"
+            "[SC_NO_NAME]\r\nTARGET = " + target + "\r\n"
+            "[ADD_REG.UNINSTKEY]\r\nKEYNAME = " + key.Path("Uninstall") + "\r\n"
+            "VALUE = REG_SZ, DisplayName, Halvorn\r\n");
+  ASSERT_TRUE(CopyFileA(testing_support::BuildTreeFile("helpers\\Hvrun.dll").c_str(),
+                        medium.File("data\\Hvrun.dll").c_str(), FALSE));
+  externals.Load(*env, *log);
+  const std::string installing = env->InstallingKey();
+  const std::string installed = env->InstalledKey();
+  ASSERT_EQ(CRegistry::SetValue(installing.c_str(), "Dest_Dir", env->Destination().c_str()), ERROR_SUCCESS);
+  // Item records as the installation leaves them: only an item installed
+  // now that an uninstall can act on is published.
+  ASSERT_EQ(CRegistry::SetValue((installing + "\\Items\\DONE").c_str(), "InstallNow", 2u), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue((installing + "\\Items\\DONE").c_str(), "UninstCmd", "remove.exe"), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue((installing + "\\Items\\CHECKED").c_str(), "InstallNow", 1u), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue((installing + "\\Items\\CHECKED").c_str(), "UninstCmd", "remove.exe"), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue((installing + "\\Items\\NO_WAY_BACK").c_str(), "InstallNow", 2u), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue((installing + "\\Items\\BY_NAME").c_str(), "InstallNow", 2u), ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue((installing + "\\Items\\BY_NAME").c_str(), "Uninstall_Value_Name", "Monitor"),
+            ERROR_SUCCESS);
+  ASSERT_EQ(CRegistry::SetValue(env->UninstallInfoKey().c_str(), "Monitor", "monitor.exe /u"), ERROR_SUCCESS);
+
+  EXPECT_TRUE(op->SendCommand("CT_WRITE_ITEM_INFO"));
+  const std::string readme = installing + "\\Shortcut\\Halvorn Test Readme";
+  const std::string kept = installing + "\\Shortcut\\Halvorn Test Kept";
+  struct Field {
+    std::string key;
+    const char* name;
+    std::string text;
+  };
+  for (const Field& f : {Field{readme, "Target", target}, Field{readme, "Icon_Description", "Read me"},
+                         Field{kept, "Folder_Name", "Halvorn Test"}, Field{readme, "Dest_Dir", env->Destination()}})
+    EXPECT_EQ(Text(f.key, f.name), f.text) << f.key << " " << f.name;
+  EXPECT_EQ(Number(readme, "Group"), 1u);
+  EXPECT_EQ(Number(readme, "Delete"), 1u);  // goes with the product unless the section says otherwise
+  EXPECT_EQ(Number(kept, "Group"), 0u);
+  EXPECT_EQ(Number(kept, "Delete"), 0u);
+  // Recorded everywhere; made only where it applies.
+  EXPECT_TRUE(key.Exists("Installing\\Shortcut\\Halvorn Test German"));
+
+  EXPECT_TRUE(op->SendCommand("CT_INSTALL_UPDATE"));
+  const std::string readmeLink = Text(readme, "Shortcut_Path");
+  const std::string keptLink = Text(kept, "Shortcut_Path");
+  EXPECT_TRUE(testing_support::FileExists(readmeLink)) << readmeLink;
+  EXPECT_TRUE(testing_support::FileExists(keptLink)) << keptLink;
+  EXPECT_NE(keptLink.find("\\Halvorn Test\\Halvorn Test Kept.lnk"), std::string::npos) << keptLink;
+  EXPECT_EQ(Text(installing + "\\Shortcut\\Halvorn Test German", "Shortcut_Path"), "<none>");
+  EXPECT_NE(LogText().find("Create Shorcut [" + readme + "]"), std::string::npos);
+  // Only the link that goes with the product is in the history.
+  const std::string history = env->InstallingHistoryKey();
+  EXPECT_EQ(Number(history, "NumOfShortcuts"), 1u);
+  EXPECT_EQ(Text(history, "Shortcut0"), readmeLink);
+  EXPECT_EQ(Text(history, "DestDir0"), env->ExpandDefinedStrings("$DEST_INST_DIR$"));
+  EXPECT_EQ(Text(key.Path("Uninstall"), "DisplayName"), "Halvorn");
+  // Published: the run's values, the items an uninstall can act on, the shortcuts.
+  EXPECT_EQ(Text(installed, "Dest_Dir"), env->Destination());
+  EXPECT_TRUE(key.Exists("Installed\\Items\\DONE"));
+  EXPECT_TRUE(key.Exists("Installed\\Items\\BY_NAME"));
+  EXPECT_FALSE(key.Exists("Installed\\Items\\CHECKED"));
+  EXPECT_FALSE(key.Exists("Installed\\Items\\NO_WAY_BACK"));
+  EXPECT_EQ(Text(installed + "\\Shortcut\\Halvorn Test Readme", "Shortcut_Path"), readmeLink);
+
+  // The end keeps an installed product; an uninstall of its history takes the link away.
+  EXPECT_TRUE(op->SendCommand("CT_APP_TERMINATE"));
+  EXPECT_TRUE(testing_support::FileExists(readmeLink));
+  CInstallHistory(log.get()).Uninstall(env->InstalledHistoryKey().c_str());
+  EXPECT_FALSE(testing_support::FileExists(readmeLink));
+  EXPECT_TRUE(testing_support::FileExists(keptLink));
+  EXPECT_TRUE(DeleteFileAndEmptiedFolders(keptLink.c_str()));
+}
+
+// The test-page commands fall back to the system's test page when the
+// family's library cannot print one, for the named or the run's printer.
+TEST_F(CmdOperatorTest, TestPagesFallBackToTheSystemTestPage) {
+  Start();
+  externals.Load(*env, *log);  // the medium has no test-page library
+  ASSERT_EQ(CRegistry::SetValue(env->InstallingKey().c_str(), "Default_Printer", "Run Printer"), ERROR_SUCCESS);
+  struct Case {
+    const char* type;
+    const char* printer;
+    const char* missing;
+    const char* used;
+  };
+  for (const Case& c : {Case{"CT_PRINT_TEST_PAGE", "Named Printer", "PrintTestPage", "Named Printer"},
+                        Case{"CT_PRINT_META_TEST_PAGE", "", "MetaTestPage", "Run Printer"},
+                        Case{"CT_PRINT_PRN_TEST_PAGE", "Other", "PrintPrnFile", "Other"}}) {
+    const size_t before = LogText().size();
+    EXPECT_TRUE(op->SendCommand(c.type, c.printer, "page.emf"));
+    const std::string text = LogText().substr(before);
+    EXPECT_NE(text.find(std::string("Call ") + c.missing + " ==> NULL"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("Print the system test page [") + c.used + "]"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

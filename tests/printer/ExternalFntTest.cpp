@@ -49,7 +49,7 @@ TEST_F(ExternalFntTest, MissingLibrariesAreLoggedAndGiveFallbacks) {
 
   EXPECT_EQ(externals.MyInstall(nullptr, "k", "i", 0), 0);
   EXPECT_EQ(externals.PrintTestPage("p", "", "", "", ""), -1);
-  EXPECT_EQ(externals.PrintPrnFile("p", "f"), 1);
+  EXPECT_EQ(externals.PrintPrnFile("p", "f"), -1);  // not printed: the caller prints the system's page
   EXPECT_EQ(externals.MyGetPrinterDesc("10.0.0.1", nullptr, 0), 4096u);
   EXPECT_EQ(externals.SetIP("", "", "", ""), 1u);
   EXPECT_EQ(externals.Preinstall("/P x", nullptr), -1);
