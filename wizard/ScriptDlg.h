@@ -1,34 +1,20 @@
 // CScriptDlg: the base of every page of the wizard. A dialog created from a
 // small template of the program and dressed from its configuration section
-// (CDlgInfo): caption, background, shapes, objects, the description line and
-// the command of its Next button.
+// (CDlgInfo): caption, background, shapes, the description line and the
+// command of its Next button. Its objects are a CPageObjects of their own.
 #pragma once
 
 #include "app/Wnd.h"
 #include "wizard/DlgInfo.h"
-#include "wizard/HoverControl.h"
+#include "wizard/PageHost.h"
+#include "wizard/PageObjects.h"
 
 #include <windows.h>
 
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CInstallEnv;
-class CShownNotice;
-
-// What a page needs from the wizard that holds it.
-class CPageHost {
- public:
-  virtual ~CPageHost() = default;
-  // Posts a command to the wizard's interpreter.
-  virtual void PostPageCommand(const CommandText& command) = 0;
-  // The family's resource library, or null: where bitmaps are looked for first.
-  virtual HMODULE ResourceModule() const = 0;
-  // Display names of the items chosen for this run, in item-list order.
-  virtual std::vector<std::string> CheckedItemNames() const = 0;
-};
 
 class CScriptDlg : public CDialog {
  public:
@@ -40,9 +26,6 @@ class CScriptDlg : public CDialog {
   static constexpr int kModalOkId = 0xEFFE;
   static constexpr int kModalBackId = 0xEFFD;
   static constexpr int kModalCancelId = 0xEFFC;
-
-  // Control ids of button and link objects, in list order.
-  static constexpr int kFirstObjectId = 0x1000;
 
   CScriptDlg(const CInstallEnv& env, CPageHost& host, HWND parent, int templateNumber);
   ~CScriptDlg() override;
@@ -107,43 +90,25 @@ class CScriptDlg : public CDialog {
   CDlgInfo m_info;
 
  private:
+  // The background bitmap and the object controls; the page takes the
+  // size they give it.
   void CreateObjects();
   void DestroyObjects();
   void Paint(HDC dc);
   void RepaintBehind(HWND control);
   void DrawShapes(HDC dc);
-  HWND CreateObjectControl(const OBJECT_RECORD& record, ObjectKind kind, int id);
-  HWND CreateLanguageBox(const OBJECT_RECORD& record);
-  HWND CreateBitmapControl(const OBJECT_RECORD& record);
-  HWND CreateTextViewer(const OBJECT_RECORD& record);
-  void DrawBitmap(const DRAWITEMSTRUCT& item);
-  void DrawLinkBitmap(const DRAWITEMSTRUCT& item, const OBJECT_RECORD& record);
-  void DrawStaticText(const DRAWITEMSTRUCT& item, const OBJECT_RECORD& record);
+  // The ground of a transparent object: what the page paints under control.
   void PaintPageBehind(HDC dc, HWND control);
   HBRUSH PageBrushFor(HWND control);
-  static void DrawMaskedBitmap(HDC dc, const RECT& rect, HBITMAP bitmap, bool transparent, COLORREF colour);
-  HWND CreateAnimation(const OBJECT_RECORD& record);
-  HWND CreateResultList(const OBJECT_RECORD& record);
-  void FillResultList(HWND list);
-  HFONT MakeFont(const LOGFONTA& description);
-  bool IsPressed(HWND control) const;
-  void AddTooltip(HWND control, const std::string& text);
-  bool IsUnsupported(const OBJECT_RECORD& record) const;
-  const OBJECT_RECORD* RecordOf(HWND control, ObjectKind kind) const;
-  bool IsHovering(HWND control) const;
-  void DrawButton(const DRAWITEMSTRUCT& item);
   void CreateModalButtons();
-  // The font of a button object: its own, else the GUI font at normal weight.
-  HFONT ButtonFont(const OBJECT_RECORD& record);
-  // Text, font, tooltip and enabled state of a button from its record.
-  void ApplyButton(HWND control, const OBJECT_RECORD& record);
   void ConfigureModalButtons();
   void PlaceModal();
 
+  CPageObjects m_objects;
   HWND m_parent;
   int m_template;
   bool m_modal = false;
-  HWND m_modalButtons[4] = {};  // Next, Back, OK, Cancel
+  HWND m_modalButtons[4] = {};      // Next, Back, OK, Cancel
   OBJECT_RECORD m_modalRecords[4];  // what their sections give them
   std::string m_normalDescription;
   HWND m_description = nullptr;
@@ -151,29 +116,13 @@ class CScriptDlg : public CDialog {
   bool m_armed = false;
   HBITMAP m_background = nullptr;
   HBRUSH m_backBrush = nullptr;
-  std::vector<HFONT> m_fonts;
-  // Controls of button and link objects by control id, for their commands.
-  std::vector<const OBJECT_RECORD*> m_commandControls;
-  std::vector<std::unique_ptr<CHoverControl>> m_hover;  // links and buttons
-  HWND m_tooltip = nullptr;
-  std::vector<std::pair<HWND, HBITMAP>> m_bitmaps;  // bitmap objects and what they show
-  struct LinkBitmaps {
-    HWND control = nullptr;
-    HBITMAP off = nullptr;
-    HBITMAP on = nullptr;
-    HBITMAP clicked = nullptr;
-  };
-  std::vector<LinkBitmaps> m_linkBitmaps;  // links that show bitmaps
-  std::vector<std::unique_ptr<CShownNotice>> m_resultLists;  // fill themselves when the page is shown
   struct ControlColour {
     HWND control;
     COLORREF colour;
     HBRUSH brush;
     HBITMAP pattern;  // a pattern brush's bitmap, or null
   };
-  std::vector<ControlColour> m_controlColours;  // fixed texts with a back colour  // and their own window procedures
-  HWND m_languageBox = nullptr;
-  std::vector<std::string> m_languageCodes;  // of the language box's entries
+  std::vector<ControlColour> m_controlColours;  // fixed texts with a back colour, animations' grounds
 };
 
 // A page of the wizard: the plain page sends WM_USER_DLG_SHOWN to all its
