@@ -129,9 +129,16 @@ void CInstallHistory::Uninstall(const char* historyKey, bool deleteProgram) {
     HKEY root = RootOfName(text.substr(0, first));
     CRegistry::DeleteKey(text.substr(first + 1).c_str(), true, root != nullptr ? root : HKEY_LOCAL_MACHINE);
   });
-  ForEachEntryBackwards(historyKey, HISTORY_FILE, [this](const std::string& file) {
+  // The system's INF uninstall goes by file name and looks only in the INF
+  // directory: a driver INF copied elsewhere (the product's own folder, say)
+  // is a plain file, or a system INF of the same name would go with it.
+  char windows[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  const std::string infDirectory = std::string(windows) + "\\inf";
+  ForEachEntryBackwards(historyKey, HISTORY_FILE, [this, &infDirectory](const std::string& file) {
     const size_t dot = file.find_last_of('.');
-    if (m_uninstallInf != nullptr && dot != std::string::npos && mbcs::EqualNoCase(file.c_str() + dot + 1, "inf")) {
+    if (m_uninstallInf != nullptr && dot != std::string::npos && mbcs::EqualNoCase(file.c_str() + dot + 1, "inf") &&
+        mbcs::EqualNoCase(DirectoryOf(file).c_str(), infDirectory.c_str())) {
       if (m_uninstallInf(NameOf(file).c_str(), 1 /* SUOI_FORCEDELETE */, nullptr)) {
         if (m_log != nullptr) m_log->Write("%s file uninstalled", file.c_str());
       } else {

@@ -1,13 +1,17 @@
 #!/bin/sh
 # Installs what is missing, builds, lays out the sample installation medium
 # in build/medium and runs its setup.exe under Wine in a prefix of the build
-# tree. Then shows where the run's log is and what it wrote.
+# tree. Then shows where the run's log is, what it wrote, and what the run
+# keeps in the registry (its install history among it) and on disk.
+# Without a display of the user's, the demo clicks through the wizard on
+# Xvfb itself: it installs, shows what is there, then runs "setup.exe /U",
+# removes everything again and shows that nothing is left.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
 sh "$root/scripts/install-deps.sh"
-BUILD_DIR=$build sh "$root/scripts/build.sh" --target setup helpers monsetup
+BUILD_DIR=$build sh "$root/scripts/build.sh" --target setup helpers monsetup wizard_driver
 
 medium="$build/medium"
 rm -rf "$medium"
@@ -34,42 +38,102 @@ echo "demo: making a fresh Wine prefix in $WINEPREFIX"
 fresh_prefix
 
 temp_unix="$WINEPREFIX/drive_c/users/$(id -un)/Temp"
+driver="$build/tests/bin/wizard_driver.exe"
+class="Halvorn Printer Installer Program Installer Program"
+product_unix="$WINEPREFIX/drive_c/Program Files (x86)/Halvorn/LaserLine 420"
+[ -d "$WINEPREFIX/drive_c/Program Files (x86)" ] || product_unix="$WINEPREFIX/drive_c/Program Files/Halvorn/LaserLine 420"
+
+latest_log() { ls -t "$temp_unix"/setup.exe*.log 2>/dev/null | head -n 1 || true; }
+
+show_log() {
+  log=$(latest_log)
+  if [ -z "$log" ]; then
+    printf 'demo: no log was written in %s\n' "$temp_unix" >&2
+    exit 1
+  fi
+  printf 'demo: the log is %s (on this machine: %s)\n' "C:\\users\\$(id -un)\\Temp\\$(basename "$log")" "$log"
+  echo "----------------------------------------------------------------------"
+  tr -d '\r' < "$log"
+  echo "----------------------------------------------------------------------"
+}
+
+show_state() {
+  echo "demo: what the run keeps in the registry (32-bit view), its install history among it:"
+  (cd / && wine reg query "HKLM\\Software\\Wow6432Node\\Halvorn" /s 2>/dev/null | tr -d '\r') || echo "  (nothing)"
+  echo "demo: the installed history alone:"
+  (cd / && wine reg query "HKLM\\Software\\Wow6432Node\\Halvorn\\Halvorn Printer Installer Program\\Installed\\InstHistory" 2>/dev/null | tr -d '\r') || echo "  (none)"
+  echo "demo: the uninstall entry:"
+  (cd / && wine reg query "HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Halvorn LaserLine 420" 2>/dev/null | tr -d '\r') || echo "  (none)"
+  echo "demo: the product's folder:"
+  if [ -d "$product_unix" ]; then (cd "$product_unix" && find . -type f | sort); else echo "  (not there)"; fi
+}
+
+# Clicks a control of the wizard (or of a box with that caption) by its text.
+click() {
+  wine "$driver" "$1" click "$2" >/dev/null 2>&1 || echo "demo: could not click \"$2\""
+  sleep 2
+}
+
+# Starts setup.exe with the given switches and waits until its wizard is up
+# (or the run has ended by itself); sets runner.
+start_setup() {
+  rm -f "$temp_unix"/setup.exe*.log
+  (cd "$medium" && wine setup.exe "$@" >/dev/null 2>&1) &
+  runner=$!
+  for _ in $(seq 1 60); do
+    if grep -qs "Start installation" "$temp_unix"/setup.exe*.log || ! kill -0 "$runner" 2>/dev/null; then break; fi
+    sleep 1
+  done
+  sleep 2
+}
+
+wait_for_end() {
+  for _ in $(seq 1 60); do
+    kill -0 "$runner" 2>/dev/null || break
+    sleep 1
+  done
+  if kill -0 "$runner" 2>/dev/null; then
+    echo "demo: setup.exe did not end; the demo ends it"
+    wineserver -k 2>/dev/null || true
+  fi
+  status=0
+  wait "$runner" || status=$?
+  echo "demo: setup.exe ended with exit code $status"
+}
+
 echo "demo: running $medium/setup.exe $*"
 status=0
 if $interactive; then
   (cd "$medium" && wine setup.exe "$@") || status=$?
   echo "demo: setup.exe ended with exit code $status"
-else
-  (cd "$medium" && wine setup.exe "$@" >/dev/null 2>&1) &
-  runner=$!
-  # Wait until the wizard has started (or the run has ended by itself).
-  for _ in $(seq 1 60); do
-    if grep -qs "Start installation" "$temp_unix"/setup.exe*.log || ! kill -0 "$runner" 2>/dev/null; then break; fi
-    sleep 1
-  done
-  if kill -0 "$runner" 2>/dev/null; then
-    sleep 2
-    mkdir -p "$build/screenshots"
-    import -window root "$build/screenshots/demo.png" 2>/dev/null || true
-    echo "demo: the wizard is open; a picture of it is $build/screenshots/demo.png"
-    echo "demo: no one can click on this display, so the demo ends the program now"
-    wineserver -k 2>/dev/null || true
-  else
-    wait "$runner" || status=$?
-    echo "demo: setup.exe ended with exit code $status"
-  fi
+  show_log
+  show_state
+  exit 0
 fi
 
-log=$(ls -t "$temp_unix"/setup.exe*.log 2>/dev/null | head -n 1 || true)
-if [ -z "$log" ]; then
-  printf 'demo: no log was written in %s\n' "$temp_unix" >&2
-  exit 1
+start_setup "$@"
+if ! kill -0 "$runner" 2>/dev/null; then
+  wait_for_end
+  show_log
+  show_state
+  exit 0
 fi
-printf 'demo: the log is %s (on this machine: %s)\n' "C:\\users\\$(id -un)\\Temp\\$(basename "$log")" "$log"
-echo "----------------------------------------------------------------------"
-tr -d '\r' < "$log"
-echo "----------------------------------------------------------------------"
-echo "demo: what the run keeps in the registry (32-bit view):"
-(cd / && wine reg query "HKLM\\Software\\Wow6432Node\\Halvorn" /s 2>/dev/null | tr -d '\r')
+mkdir -p "$build/screenshots"
+import -window root "$build/screenshots/demo.png" 2>/dev/null || true
+echo "demo: the wizard is open; a picture of it is $build/screenshots/demo.png"
+echo "demo: clicking through it: Next, Next (copies the files), Finish (settings, shortcuts, uninstall entry)"
+click "$class" "&Next >"
+click "$class" "&Next >"
+click "$class" "&Finish"
+wait_for_end
+show_log
+show_state
+
+echo "demo: running $medium/setup.exe /U and clicking Remove"
+start_setup /U
+click "$class" "&Remove"
+wait_for_end
+show_log
+show_state
 # The run's own verdict is its exit code and its log; the demo has shown both.
 exit 0

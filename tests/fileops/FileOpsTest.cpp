@@ -489,4 +489,26 @@ TEST(FileEngineTest, CleanUpRemovesTheRunsWorkAndItsHistory) {
   EXPECT_FALSE(CleanUp(nullptr));
 }
 
+// The system's INF uninstall goes by name: a driver INF copied into the
+// product's folder is deleted as a plain file, and the INF directory's file
+// of the same name stays.
+TEST(InstallHistoryTest, AnInfOutsideTheInfDirectoryIsAPlainFile) {
+  TempDir dir;
+  TempDir logs;
+  TestKey history(HKEY_LOCAL_MACHINE);
+  char systemInf[MAX_PATH] = {};
+  const std::string sampleInf = std::string(HALVORN_SAMPLE_DIR) + "\\data\\Driver\\hvll420.inf";
+  ASSERT_TRUE(SetupCopyOEMInfA(sampleInf.c_str(), nullptr, SPOST_NONE, 0, systemInf, MAX_PATH, nullptr, nullptr));
+  const std::string name = std::string(systemInf).substr(std::string(systemInf).find_last_of('\\') + 1);
+  const std::string product = dir.Write(name, "the product's copy");
+  ASSERT_TRUE(RecordHistory(product.c_str(), HISTORY_FILE, history.Path().c_str()));
+
+  CLog log("InstallHistoryTest", (logs.Path() + "\\").c_str());
+  CInstallHistory(&log).Uninstall(history.Path().c_str());
+  EXPECT_FALSE(testing_support::FileExists(product));
+  EXPECT_TRUE(testing_support::FileExists(systemInf));
+  EXPECT_EQ(testing_support::ReadFileBytes(log.GetPath()).find("file uninstalled"), std::string::npos);
+  EXPECT_TRUE(SetupUninstallOEMInfA(name.c_str(), SUOI_FORCEDELETE, nullptr));
+}
+
 }  // namespace
