@@ -3,9 +3,11 @@
 #include "app/InstallEnv.h"
 #include "app/Log.h"
 #include "fileops/FileEngine.h"
+#include "fileops/InstallHistory.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
+#include "profile/Win32Holders.h"
 
 #include <string>
 #include <vector>
@@ -41,6 +43,30 @@ HKEY RootOf(const std::string& text) {
   std::string upper = text;
   mbcs::MakeUpper(upper);
   return upper.find("HKCU") != std::string::npos ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
+
+const char* RootName(HKEY root) { return root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE"; }
+
+bool KeyExists(HKEY root, const std::string& path) {
+  UniqueRegKey key;
+  return RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+bool ValueExists(HKEY root, const std::string& path, const std::string& name) {
+  UniqueRegKey key;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
+  return RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+// The levels of a key path that are not there yet, outermost first.
+std::vector<std::string> MissingKeyLevels(HKEY root, const std::string& path) {
+  std::vector<std::string> missing;
+  for (size_t end = path.find('\\');; end = path.find('\\', end + 1)) {
+    const std::string level = path.substr(0, end);
+    if (!level.empty() && (!missing.empty() || !KeyExists(root, level))) missing.push_back(level);
+    if (end == std::string::npos) break;
+  }
+  return missing;
 }
 
 // A flag of a copy line: off only when given and reading 0.
@@ -109,13 +135,25 @@ bool CSystemCommands::AddRegistry(const char* section) const {
   std::vector<std::vector<std::string>> values;
   if (!ReadRegistrySection(section, kMessages, applies, root, keyName, values)) return false;
   if (!applies) return true;
+  // What did not exist before is recorded in the run's history, so that a
+  // cancelled run and the uninstall take it away again; what was there
+  // before (a value the user had) is only overwritten, never recorded.
+  const std::string& history = m_env.InstallingHistoryKey();
+  const std::string prefix = std::string(RootName(root)) + "\\";
+  std::vector<std::string> newKeys = MissingKeyLevels(root, keyName);
   for (const std::vector<std::string>& fields : values) {
     if (fields.size() < 2) continue;
     const std::string data = fields.size() > 2 ? fields[2] : std::string();
+    const bool existed = ValueExists(root, keyName, fields[1]);
+    DWORD written;
     if (mbcs::EqualNoCase(fields[0].c_str(), "REG_DWORD"))
-      CRegistry::SetValue(keyName.c_str(), fields[1].c_str(), StringToDword(data.c_str()), root);
+      written = CRegistry::SetValue(keyName.c_str(), fields[1].c_str(), StringToDword(data.c_str()), root);
     else
-      CRegistry::SetValue(keyName.c_str(), fields[1].c_str(), data.c_str(), root);
+      written = CRegistry::SetValue(keyName.c_str(), fields[1].c_str(), data.c_str(), root);
+    if (written != ERROR_SUCCESS) continue;
+    for (const std::string& key : newKeys) RecordHistory((prefix + key).c_str(), HISTORY_KEY, history.c_str());
+    newKeys.clear();
+    if (!existed) RecordHistory((prefix + keyName + "\\" + fields[1]).c_str(), HISTORY_VALUE, history.c_str());
   }
   return true;
 }

@@ -20,6 +20,8 @@ class CSystemCommands {
   // abbreviation; every condition present must hold.
   bool SectionApplies(const char* section) const;
 
+  // Writes the section's values; the key levels and values it creates are
+  // recorded in the Installing history (values that were there are not).
   bool AddRegistry(const char* section) const;
   bool DeleteRegistry(const char* section) const;
   bool CopyFiles(const char* section) const;

@@ -2,6 +2,7 @@
 // real registry (the test's own keys) and real files of the test's medium.
 #include "install/SystemCommands.h"
 
+#include "fileops/InstallHistory.h"
 #include "install/CmdOperator.h"
 #include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
@@ -78,6 +79,32 @@ TEST_F(SystemCommandsTest, RegistrySectionsAddAndDeleteValuesWhereTheyApply) {
   EXPECT_NE(log.find("Get Add registry section error!"), std::string::npos);
   EXPECT_NE(log.find("Get Delete registry section error!"), std::string::npos);
   EXPECT_NE(log.find("Delete Key (" + machine + ") "), std::string::npos);
+}
+
+// What a registry section creates is recorded in the run's history and goes
+// with it; what was there before stays.
+TEST_F(SystemCommandsTest, AddedRegistryIsRecordedAndTakenBackWithoutTheUsersValues) {
+  const std::string vendor = key.Path("Vendor");
+  const std::string settings = key.Path("Vendor\\Product\\Settings");
+  ASSERT_EQ(CRegistry::SetValue(vendor.c_str(), "Mine", "the user's", HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
+  Start("[ADD_SETTINGS]\r\nKEYNAME = " + settings + "\r\nVALUE = REG_SZ, PaperSize, A4\r\n"
+        "VALUE = REG_DWORD, Copies, 2\r\n"
+        "[ADD_VENDOR]\r\nKEYNAME = " + vendor + "\r\nVALUE = REG_SZ, Mine, overwritten\r\nVALUE = REG_SZ, New, x\r\n");
+  CSystemCommands commands(*env);
+  ASSERT_TRUE(commands.AddRegistry("ADD_SETTINGS"));
+  ASSERT_TRUE(commands.AddRegistry("ADD_VENDOR"));
+  ASSERT_TRUE(commands.AddRegistry("ADD_VENDOR"));  // a second run adds nothing new to the history
+  const std::string history = env->InstallingHistoryKey();
+  EXPECT_EQ(Number(history, "NumOfKeys", HKEY_LOCAL_MACHINE), 2u);  // Product, then Settings: Vendor was there
+  EXPECT_EQ(Text(history, "Key0", HKEY_LOCAL_MACHINE), "HKEY_LOCAL_MACHINE\\" + key.Path("Vendor\\Product"));
+  EXPECT_EQ(Text(history, "Key1", HKEY_LOCAL_MACHINE), "HKEY_LOCAL_MACHINE\\" + settings);
+  EXPECT_EQ(Number(history, "NumOfValues", HKEY_LOCAL_MACHINE), 3u);  // PaperSize, Copies, New; never Mine
+  EXPECT_EQ(Text(history, "Value2", HKEY_LOCAL_MACHINE), "HKEY_LOCAL_MACHINE\\" + vendor + "\\New");
+
+  CInstallHistory(log.get()).Uninstall(history.c_str());
+  EXPECT_FALSE(key.Exists("Vendor\\Product"));
+  EXPECT_EQ(Text(vendor, "New", HKEY_LOCAL_MACHINE), "<none>");
+  EXPECT_EQ(Text(vendor, "Mine", HKEY_LOCAL_MACHINE), "overwritten");  // the user's value is not deleted
 }
 
 TEST_F(SystemCommandsTest, CopyAndDeleteSectionsWithTheirFlags) {
