@@ -101,6 +101,11 @@ class CInstallEnv : public CScriptContext {
   const CScriptProfile& StringProfile() const { return m_strings; }
   const InstallOptions& Options() const { return m_options; }
   void SetRemoteInstall(int value) { m_options.remoteInstall = value; }
+  // Switched on when a PCL driver item loads and ZAZE was not configured.
+  void SetZaze(bool on) { m_options.zaze = on; }
+  // The use-parameter-2 choice of the item-selection page.
+  void SetUseParam2(bool on) { m_useParam2 = on; }
+  bool UseParam2() const { return m_useParam2; }
   const OsIdentity& Os() const { return m_os; }
   bool Is64Bit() const { return m_is64Bit; }
 
@@ -221,4 +226,5 @@ class CInstallEnv : public CScriptContext {
   bool m_commandLinePort = false;
   bool m_networkPort = false;
   bool m_printerInstalled = false;
+  bool m_useParam2 = false;
 };
