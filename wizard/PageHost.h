@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,5 +18,22 @@ class CPageHost {
   // The family's resource library, or null: where bitmaps are looked for first.
   virtual HMODULE ResourceModule() const = 0;
   // Display names of the items chosen for this run, in item-list order.
+  virtual std::vector<std::string> CheckedItemNames() const = 0;
+  // The program's message box owned by the wizard: 1 for its first button,
+  // 2 for its second; a null or empty caption is the program name.
+  virtual int ShowMessage(const char* text, const char* caption, UINT style) = 0;
+};
+
+class CScriptDlg;
+
+// Makes the pages whose behaviour lives above the wizard (items,
+// installation, printers, devices); the application object provides it.
+class CPageFactory {
+ public:
+  virtual ~CPageFactory() = default;
+  // A page of the template's type, or null when the type is none of the
+  // factory's (the wizard then makes a page of its own).
+  virtual std::unique_ptr<CScriptDlg> MakePage(int templateNumber, CPageHost& host, HWND parent) = 0;
+  // Display names of the items chosen for this run.
   virtual std::vector<std::string> CheckedItemNames() const = 0;
 };

@@ -30,6 +30,12 @@ bool CResultList::Init(HWND list, bool rightAlign) {
   return true;
 }
 
+void CResultList::Clear() {
+  if (m_list != nullptr) SendMessageA(m_list, LVM_DELETEALLITEMS, 0, 0);
+  m_current = -1;
+  m_frame = 0;
+}
+
 int CResultList::AddRunningRow(const std::string& text) {
   if (m_list == nullptr) return -1;
   LVITEMA item = {};

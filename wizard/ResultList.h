@@ -21,6 +21,8 @@ class CResultList {
   // Takes the list-view, gives it the program's images (bitmap 142, or 145
   // right to left) and its one column.
   bool Init(HWND list, bool rightAlign);
+  // Empties the list.
+  void Clear();
   // Appends a row for the item now running; it becomes the current row.
   int AddRunningRow(const std::string& text);
   // The result of a row (-1: the current one); the animation stops.

@@ -116,11 +116,14 @@ int CWizard::CreatePage(const char* section) {
     m_env.Log().Write("%s Section is invalid dialog section", section);
     return -1;
   }
-  // The page types beyond the plain page build on the same base and come
-  // with their own behaviour in the parts that define them.
-  std::unique_ptr<CScriptDlg> page = templateNumber == CScriptDlg::kPlainTemplate
-                                         ? std::make_unique<CNormalPage>(m_env, *this, Handle())
-                                         : std::make_unique<CScriptDlg>(m_env, *this, Handle(), templateNumber);
+  // The page types with behaviour of their own come from the factory; the
+  // others build on the same base.
+  std::unique_ptr<CScriptDlg> page;
+  if (m_factory != nullptr) page = m_factory->MakePage(templateNumber, *this, Handle());
+  if (page == nullptr)
+    page = templateNumber == CScriptDlg::kPlainTemplate
+               ? std::make_unique<CNormalPage>(m_env, *this, Handle())
+               : std::make_unique<CScriptDlg>(m_env, *this, Handle(), templateNumber);
   page->SetSection(section);
   if (!page->Create(Handle())) {
     m_env.Log().Write("Create Dialog Fail [%s]", section);
@@ -336,8 +339,7 @@ int CWizard::ShowMessage(const char* text, const char* caption, UINT style) {
 void CWizard::Quit(int exitCode) { PostQuitMessage(exitCode); }
 
 std::vector<std::string> CWizard::CheckedItemNames() const {
-  // The item list arrives with the item model; until then nothing is chosen.
-  return {};
+  return m_factory != nullptr ? m_factory->CheckedItemNames() : std::vector<std::string>();
 }
 
 HMODULE CWizard::ResourceModule() const { return m_externals.Module(CHelperLibraries::kResource); }

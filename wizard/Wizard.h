@@ -59,7 +59,7 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   bool RunModalPage(const char* name) override;
   bool ToggleObjects(const char* names) override;
   void RefreshPages() override;
-  int ShowMessage(const char* text, const char* caption, UINT style) override;
+  int ShowMessage(const char* text, const char* caption, UINT style) override;  // and CPageHost's
   void Quit(int exitCode) override;
   // CPageHost
   void PostPageCommand(const CommandText& command) override;
@@ -68,6 +68,7 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
 
   void SetBackgroundWindow(HWND background) { m_background = background; }
   void SetCommandRunner(CCommandRunner* runner) { m_runner = runner; }
+  void SetPageFactory(CPageFactory* factory) { m_factory = factory; }
 
  protected:
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
@@ -80,6 +81,7 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   CInstallEnv& m_env;
   CHelperLibraries& m_externals;
   CCommandRunner* m_runner = nullptr;
+  CPageFactory* m_factory = nullptr;
   std::vector<std::unique_ptr<CScriptDlg>> m_pages;
   std::string m_programName;
   std::string m_className;
