@@ -182,6 +182,13 @@ std::string ParseOptions(const char* line, Options* options) {
     }
   }
   if (options->inf.empty()) return "no INF path";
+  // SetupAPI looks for a bare file name in the system's INF folder; the one
+  // meant is in the current folder.
+  char full[MAX_PATH] = {};
+  char* name = nullptr;
+  const DWORD length = GetFullPathNameA(options->inf.c_str(), MAX_PATH, full, &name);
+  if (length == 0 || length >= MAX_PATH) return "an INF path that is not one: " + options->inf;
+  options->inf = full;
   if (!options->uninstall && options->model.empty() && options->index < 0) return "no model (/O or /I)";
   if (options->uninstall && (options->makeDefault || !options->printer.empty() || !options->port.empty()))
     return "/D, /P and /T belong to an install, not to /U";

@@ -128,16 +128,17 @@ class DriverSetupTest : public ::testing::Test {
   std::string Inf(const char* file = "hvll420.inf") const { return medium.File(std::string("Driver\\") + file); }
   std::string QuotedInf() const { return "\"" + Inf() + "\""; }
 
-  // Runs drvsetup.exe with the arguments, waits for it and returns its exit
-  // code; what it wrote to its log in the run goes to logText.
-  DWORD Run(const std::string& arguments) {
+  // Runs drvsetup.exe with the arguments (in the folder, when one is given),
+  // waits for it and returns its exit code; what it wrote to its log in the
+  // run goes to logText.
+  DWORD Run(const std::string& arguments, const std::string& folder = std::string()) {
     const std::string before = ReadFileBytes(LogPath());
     std::string line = "\"" + Program() + "\" " + arguments;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(Program().c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessA(Program().c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
       ADD_FAILURE() << "CreateProcess: " << GetLastError();
       return 0xFFFFFFFF;
     }
@@ -200,7 +201,8 @@ TEST_F(DriverSetupTest, InstallsDriverAndDefaultPrinterOnceAndUninstallRemovesBo
 
 TEST_F(DriverSetupTest, ModelByNumberNamesThePrinterAfterItOnLpt1AndUninstallTakesEveryPrinterOfIt) {
   const std::string before = DefaultPrinter();
-  ASSERT_EQ(Run(QuotedInf() + " /I 0"), 0u) << logText;
+  // An INF named without its folder is the one in the current folder.
+  ASSERT_EQ(Run("hvll420.inf /I 0", medium.File("Driver")), 0u) << logText;
   PrinterSettings settings;
   ASSERT_TRUE(GetPrinterSettings(kModel, &settings)) << logText;
   EXPECT_EQ(settings.driver, kModel);
