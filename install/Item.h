@@ -10,6 +10,13 @@
 // Check states of an item (DEFAULT_INST_TYPE and the keys Install_Type names).
 enum CheckState { CHECK_NO = 0, CHECK_ALL = 1, CHECK_CHK = 2, CHECK_UNCHK = 3, CHECK_GRAYCHK = 4 };
 
+// The state of a keyword ("NO", "ALL", "CHK", "UNCHK", "GRAYCHK", any letter
+// case); any other text is CHECK_NO. "DEVCHK" asks the device, which only
+// the item list can do: here it is CHECK_NO too.
+int ParseCheckState(const char* text);
+// Whether an item in this state is processed by the run (ALL, CHK, GRAYCHK).
+inline bool CheckStateSelects(int state) { return state == CHECK_ALL || state == CHECK_CHK || state == CHECK_GRAYCHK; }
+
 constexpr DWORD kNoWaitIntData = 0xFFFF;
 // The longest text of an item field; longer values are cut to it.
 constexpr size_t kMaxItemText = 16383;

@@ -80,6 +80,23 @@ class CItemList {
   std::string FailureDisplayName(int n) const;
 
  private:
+  void LoadInstallerTypes();
+  // One item of the list; null when it is dropped (logged).
+  std::unique_ptr<CItem> LoadItem(const std::string& name);
+  // The item language from ITEM_LANG and the language table.
+  void SetItemLanguage(CItem& item) const;
+  // DEVCHK: CHK when the device's identification holds the device string,
+  // NO when it does not, UNCHK when the device cannot tell.
+  int DeviceCheckState(const CItem& item);
+  // A path of the scripts (a command, an INF) names an existing file.
+  bool FileOfScriptExists(const std::string& path) const;
+  // The parameter lines of the item's own section.
+  void ReadParameters(CItem& item) const;
+  std::string ItemKey(const CItem& item) const;
+  bool WriteItemRecord(int index);
+  void WriteCopyFileRecord(const std::string& name);
+  std::string FailureKey() const;
+
   CInstallEnv& m_env;
   CHelperLibraries& m_helpers;
   CPrinterTable& m_printers;
