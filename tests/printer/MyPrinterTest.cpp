@@ -5,6 +5,8 @@
 
 #include "app/InstallEnv.h"
 #include "app/Log.h"
+#include "app/OsIdentity.h"
+#include "app/SystemUtil.h"
 #include "fileops/FileEngine.h"
 #include "printer/ExternalFnt.h"
 #include "printer/PrinterHandle.h"
@@ -227,8 +229,8 @@ TEST_F(MyPrinterTest, TableHoldsTenRecordsAndCutsLongTexts) {
 
   PRINTER_RECORD record;
   ASSERT_TRUE(printers->GetRecord(0, record));
-  EXPECT_EQ(record.installedName, std::string(CMyPrinter::kMaxText, 'n'));
-  EXPECT_EQ(record.shareName, std::string(CMyPrinter::kMaxText, 's'));
+  EXPECT_EQ(record.installedName, std::string(259, 'n'));
+  EXPECT_EQ(record.shareName, std::string(259, 's'));
   EXPECT_EQ(record.signedOs, "W7,W8");
   EXPECT_EQ(record.port, env->Port());
   EXPECT_FALSE(record.setPort);  // no port came from the command line or a network page
@@ -624,6 +626,37 @@ TEST_F(MyPrinterTest, InfIsPlacedInTheInfDirectory) {
 
   // A second placing finds it there: still placed.
   EXPECT_TRUE(printers->MyCopyInfFile(medium.File("drv\\" + signedName).c_str(), ""));
+}
+
+TEST_F(MyPrinterTest, UnsignedInfWithSourcePathKeepsTheDriverFilesForTheSystem) {
+  Start("[OPTION]\r\nSET_SOURCE_PATH = 1\r\n");
+  ASSERT_TRUE(env->Options().setSourcePath);
+  const std::string drivers = env->SystemDirectory() + "\\drivers\\HalvornTests";
+  ASSERT_FALSE(FileExists(drivers)) << "left by another run: " << drivers;
+  const std::string name = "hvt" + std::to_string(GetCurrentProcessId()) + "u.inf";
+  CreateDirectoryA(medium.File("drv").c_str(), nullptr);
+  medium.Write("drv\\" + name, std::string(kInfHead));
+  medium.Write("drv\\driver.dll", "driver");
+  const std::string target = env->InfDirectory() + "\\" + name;
+  WillDeleteFile(target);
+
+  const bool placed = printers->MyCopyInfFile(medium.File("drv\\" + name).c_str(), "");
+  const bool copied = FileExists(drivers + "\\driver.dll") && FileExists(drivers + "\\" + name);
+  char source[MAX_PATH] = {};
+  DWORD size = sizeof source - 1;
+  UniqueRegKey setup;
+  LONG read = RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup", 0,
+                            KEY_READ | KEY_WOW64_64KEY, setup.put());
+  if (read == ERROR_SUCCESS)
+    read = RegQueryValueExA(setup.get(), "SourcePath", nullptr, nullptr, reinterpret_cast<BYTE*>(source), &size);
+  RestoreSetupSourcePath();
+  testing_support::RemoveTree(drivers);
+
+  EXPECT_TRUE(placed) << LogText();
+  EXPECT_TRUE(copied);
+  EXPECT_EQ(ReadFileBytes(target), kInfHead);
+  ASSERT_EQ(read, ERROR_SUCCESS);
+  EXPECT_EQ(std::string(source), ToWow64SystemView(drivers));
 }
 
 // ---------------------------------------------------------------------------
