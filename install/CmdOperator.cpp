@@ -9,6 +9,8 @@
 #include "app/WinApp.h"
 #include "fileops/FileEngine.h"
 #include "fileops/InstallHistory.h"
+#include "install/ItemList.h"
+#include "install/PrinterTable.h"
 #include "install/RemoteInstall.h"
 #include "install/Shortcuts.h"
 #include "install/SystemCommands.h"
@@ -350,13 +352,25 @@ bool CCmdOperator::SetSetupType(const char* text) {
 
 bool CCmdOperator::ChangeLanguage(const char* id) {
   m_env.SetLanguage(static_cast<WORD>(StringToDword(id)), true);
+  if (m_items != nullptr) {
+    // The items' texts follow the language; a choice already made stays.
+    std::vector<std::string> checked;
+    for (int index = 0; index < m_items->GetCount(); ++index)
+      if (m_items->GetItem(index)->checked) checked.push_back(m_items->GetItemName(index));
+    m_items->Load();
+    for (const std::string& name : checked) {
+      const int index = m_items->FindItem(name.c_str());
+      if (index >= 0) m_items->GetItem(index)->checked = true;
+    }
+  }
   m_host.RefreshPages();
   return true;
 }
 
 bool CCmdOperator::ProductInstalled() const {
-  // The item list adds its own test when it comes; without an installed
-  // destination nothing counts as installed.
+  // A product of items is installed while one of them is; a product without
+  // items is its files, there while its destination is recorded.
+  if (m_items != nullptr && m_items->GetCount() > 0) return m_items->ProductInstalled();
   char destination[CRegistry::kMaxString] = {};
   return CRegistry::GetValue(m_env.InstalledKey().c_str(), "Dest_Dir", destination, HKEY_LOCAL_MACHINE) ==
              ERROR_SUCCESS &&
@@ -364,8 +378,11 @@ bool CCmdOperator::ProductInstalled() const {
 }
 
 bool CCmdOperator::DeleteAll() {
-  // Items that still count as installed keep everything; the item list
-  // adds that test when it comes, until then none does.
+  // Items that still count as installed keep everything.
+  if (m_items != nullptr && m_items->AnyInstalled()) {
+    m_env.Log().Write("Delete all : items are still installed, nothing is removed");
+    return false;
+  }
   // The uninstaller runs from a copy that outlives this program's folder.
   const std::string& uninstaller = m_externals.UninstallerPath();
   std::string copy;
@@ -404,8 +421,65 @@ std::string CCmdOperator::ItemRegistrySection() const {
 }
 
 bool CCmdOperator::WriteItemRecords() {
-  // The item records join these with the item list.
-  CShortcuts(m_env, m_externals).WriteRecords();
+  if (m_items == nullptr) {
+    CShortcuts(m_env, m_externals).WriteRecords();
+    return true;
+  }
+  for (int index = 0; index < m_items->GetCount(); ++index) {
+    const int state = m_items->GetInstallType(index, false);
+    m_items->GetItem(index)->checked = state == CHECK_ALL || state == CHECK_CHK || state == CHECK_GRAYCHK;
+  }
+  m_items->WriteItemRecords();
+  return true;
+}
+
+bool CCmdOperator::LocalPrinterFound() {
+  std::vector<char> ports(16384, '\0');
+  DWORD count = 0;
+  return m_externals.GetDevicePort(m_env.Manufacturer().c_str(), m_env.Model().c_str(), m_env.VidPid().c_str(),
+                                   ports.data(), &count) != FALSE &&
+         count >= 1;
+}
+
+bool CCmdOperator::CheckItem(const CMD_STRUCT& command) {
+  const int valid = m_items != nullptr ? m_items->GetCount() : 0;
+  const char* choice = command.param2;
+  if (valid == 0) m_host.ShowMessage("There is no item to be installed!!!!", nullptr, MB_OK | MB_ICONEXCLAMATION);
+  else if (valid == 1) choice = command.param1;
+  return PageRule(choice);
+}
+
+bool CCmdOperator::FindLocalPrinter(const CMD_STRUCT& command) {
+  return PageRule(LocalPrinterFound() ? command.param1 : command.param2);
+}
+
+bool CCmdOperator::OpenTestPage(const CMD_STRUCT& command) {
+  const bool printable = LocalPrinterFound() && m_env.PrinterInstalled();
+  const char* page = printable || command.param2[0] == '\0' ? command.param1 : command.param2;
+  PostCommand("CT_OPEN_DLG", page);
+  return true;
+}
+
+bool CCmdOperator::Diagnose(const char* requested) {
+  const std::vector<std::string> installed =
+      m_printers != nullptr ? m_printers->InstalledPrinterNames() : std::vector<std::string>();
+  const std::string firstInstalled = installed.empty() ? std::string() : installed.front();
+  std::string printer = requested != nullptr ? requested : "";
+  TrimBlanks(printer);
+  const bool named = !printer.empty();
+  if (!named) printer = firstInstalled;
+  if (printer.empty()) {
+    m_env.Log().Write("Diagnosis fail!! (Printer Name not found)");
+    return false;
+  }
+  m_env.Log().Write("Diagnose [%s]", printer.c_str());
+  const std::string& mfg = m_env.Manufacturer();
+  const std::string& mdl = m_env.Model();
+  const std::string& vidpid = m_env.VidPid();
+  if (named && !mbcs::EqualNoCase(printer.c_str(), firstInstalled.c_str()) &&
+      m_externals.DiagnosisEx(mfg.c_str(), printer.c_str(), mdl.c_str(), vidpid.c_str(), 0) != 1)
+    return true;
+  m_externals.Diagnosis(mfg.c_str(), printer.c_str(), mdl.c_str(), vidpid.c_str());
   return true;
 }
 
@@ -415,9 +489,17 @@ bool CCmdOperator::InstallUpdate() {
   m_env.Log().Write("Save Installed Registry Key");
   RecordHistory(m_env.ExpandDefinedStrings("$DEST_INST_DIR$").c_str(), HISTORY_DEST_DIR,
                 m_env.InstallingHistoryKey().c_str());
-  if (m_env.Options().deviceInstall) {
-    // Default printer, port, name and sharing come with the printer table.
-    m_env.Log().Write("Install update : the printer steps are not available in this build");
+  if (m_env.Options().deviceInstall && m_printers != nullptr) {
+    const bool setPrinters = !m_env.Options().autoPrinterCmd && m_env.PrinterInstalled();
+    if (setPrinters) m_printers->ApplyDefaultAndShares();
+    if (LocalPrinterFound()) {
+      // The printer is connected: let Plug and Play settle on it first.
+      SendCommand("CT_REFRESH_SYSTEM");
+      if (m_restartPnPWatch) m_restartPnPWatch();
+      WaitForPnP();
+      if (m_env.PrinterInstalled()) m_printers->Diagnose();
+    }
+    if (setPrinters) m_printers->ApplyPortsNamesAndDefault();
   }
   PublishRecords();
   return true;
@@ -592,6 +674,14 @@ bool CCmdOperator::Dispatch(CommandId id, const CMD_STRUCT& command) {
       return CTestPages(m_env, m_externals, wizard).Print(CTestPages::kPrnPage, command);
     case CT_WRITE_ITEM_INFO:
       return WriteItemRecords();
+    case CT_CHECK_ITEM:
+      return CheckItem(command);
+    case CT_FIND_LOCAL_PRINTER:
+      return FindLocalPrinter(command);
+    case CT_OPEN_TEST_PAGE:
+      return OpenTestPage(command);
+    case CT_DIAGNOSIS:
+      return Diagnose(command.param1);
     case CT_INSTALL_UPDATE:
       return InstallUpdate();
     case CT_ADDREG:

@@ -13,11 +13,14 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class CInstallEnv;
 class CHelperLibraries;
+class CItemList;
+class CPrinterTable;
 
 // Cancel types of CANCEL_TYPE in DLG_COMMON.
 enum CancelType { CANCEL_RESUME_EXIT = 0, CANCEL_OK_CANCEL = 1, CANCEL_NULL = 2 };
@@ -29,6 +32,15 @@ class CCmdOperator : public CCommandRunner {
   ~CCmdOperator() override;
   CCmdOperator(const CCmdOperator&) = delete;
   CCmdOperator& operator=(const CCmdOperator&) = delete;
+
+  // The item list and the printer table of the run; without them the item
+  // commands act as if there were no items.
+  void SetItems(CItemList* items, CPrinterTable* printers) {
+    m_items = items;
+    m_printers = printers;
+  }
+  // Starts the application's active Plug and Play watcher again.
+  void SetPnPWatchRestart(std::function<void()> restart) { m_restartPnPWatch = std::move(restart); }
 
   // Reads CANCEL_TYPE of DLG_COMMON (when the wizard window was created).
   void ReadCancelType() override;
@@ -91,6 +103,13 @@ class CCmdOperator : public CCommandRunner {
   bool SetSetupType(const char* text);
   bool ChangeLanguage(const char* id);
   void EnableWindows(bool enable);
+  // The item and printer commands.
+  bool CheckItem(const CMD_STRUCT& command);
+  bool FindLocalPrinter(const CMD_STRUCT& command);
+  bool OpenTestPage(const CMD_STRUCT& command);
+  bool Diagnose(const char* printer);
+  // Whether the utility library finds a printer of this model connected.
+  bool LocalPrinterFound();
 
   struct WaitInfo;
   static DWORD WINAPI WaitThread(void* info);
@@ -102,4 +121,7 @@ class CCmdOperator : public CCommandRunner {
   int m_cancelType = CANCEL_RESUME_EXIT;
   UniqueHandle m_waitThread;
   UniqueHandle m_remoteThread;  // the remote installation, while it runs
+  CItemList* m_items = nullptr;
+  CPrinterTable* m_printers = nullptr;
+  std::function<void()> m_restartPnPWatch;
 };

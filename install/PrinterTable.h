@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // What the item list gives for one printer record.
 struct PRINTER_SOURCE {
@@ -43,6 +44,8 @@ class CPrinterTable {
   virtual bool MarkInstalled(const char* installedName) = 0;
   // Whether some record was marked installed.
   virtual bool AnyInstalled() const = 0;
+  // The names the installed records' printers are to have, in table order.
+  virtual std::vector<std::string> InstalledPrinterNames() const = 0;
   // Gives every record this port; setPort: bind the printers to it.
   virtual bool SetAllPorts(const char* port, bool setPort) = 0;
 

@@ -290,6 +290,15 @@ bool CMyPrinter::AnyInstalled() const {
   return false;
 }
 
+std::vector<std::string> CMyPrinter::InstalledPrinterNames() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < m_count; ++i) {
+    const PRINTER_RECORD& record = m_records[static_cast<size_t>(i)];
+    if (record.installed && !record.printerName.empty()) names.push_back(record.printerName);
+  }
+  return names;
+}
+
 bool CMyPrinter::SetAllPorts(const char* port, bool setPort) {
   if (IsEmpty(port)) return false;
   m_port = Cut(port);

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class CInstallEnv;
 class CHelperLibraries;
@@ -63,6 +64,7 @@ class CMyPrinter : public CPrinterTable {
   bool UninstallParameterLine(int itemIndex, std::string& line) const override;
   bool MarkInstalled(const char* installedName) override;
   bool AnyInstalled() const override;
+  std::vector<std::string> InstalledPrinterNames() const override;
   bool SetAllPorts(const char* port, bool setPort) override;
   void ApplyDefaultAndShares() override;
   void Diagnose() override;

@@ -7,6 +7,7 @@
 #include "fileops/FileEngine.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
+#include "setup/SilentRun.h"
 #include "setup/StartSection.h"
 #include "install/CmdOperator.h"
 #include "wizard/BackgroundWindow.h"
@@ -30,7 +31,12 @@ bool WatchersAllowed(const OsIdentity& os) {
 CInstallerApp* GetApp() { return g_app; }
 
 CInstallerApp::CInstallerApp()
-    : m_log(CInstallEnv::kDefaultProgramName), m_env(m_log, &CreateDirectoryChain), m_commandBuffer(new CMD_STRUCT()) {
+    : m_log(CInstallEnv::kDefaultProgramName),
+      m_env(m_log, &CreateDirectoryChain),
+      m_printers(m_env, m_externals),
+      m_items(m_env, m_externals, m_printers),
+      m_pages(m_env, m_items, m_externals, m_printers),
+      m_commandBuffer(new CMD_STRUCT()) {
   g_app = this;
 }
 
@@ -51,7 +57,9 @@ bool CInstallerApp::InitInstance() {
   } catch (...) {
     m_log.Write("Start-up failed : unexpected error");
   }
-  if (!started) SetExitCode(kExitFailure);
+  // A silent run ends here too, with its own code; a start-up that
+  // stopped with a code of its own keeps it.
+  if (!started && !m_ranSilently && ExitCode() == kExitSuccess) SetExitCode(kExitFailure);
   return started;
 }
 
@@ -107,11 +115,13 @@ bool CInstallerApp::StartUp() {
     if (CRegistry::GetValue(m_env.InstalledKey().c_str(), "Dest_Dir", destination, HKEY_LOCAL_MACHINE) ==
         ERROR_SUCCESS)
       m_env.SetDestination(destination);
-    bool done = false;
-    if (m_setupMode == 1) done = RunSilentInstall(false);
-    else if (m_setupMode == 2) done = RunSilentUninstall();
-    else if (m_setupMode == 3) done = RunSilentInstall(true);
-    SetExitCode(done ? kExitSuccess : kExitFailure);
+    int code = kExitSuccess;
+    if (m_setupMode == 1) code = RunSilentInstall(false);
+    else if (m_setupMode == 2) code = RunSilentUninstall();
+    else if (m_setupMode == 3) code = RunSilentInstall(true);
+    m_log.Write("Silent run ends with exit code %d", code);
+    m_ranSilently = true;
+    SetExitCode(code);
     return false;
   }
 
@@ -167,14 +177,31 @@ bool CInstallerApp::InitWizard() {
     UpdateWindow(initWindow.Handle());
   }
   RepaintBackground();
-  // The item list comes with the part that builds it.
+  if (!m_items.Load("ITEM_INFO", initWindow.Handle())) {
+    m_log.Write("Initialize installed item information fail");
+    if (!m_env.Options().mainOnly) return false;
+  }
+  RepaintBackground();
   if (initWindow.Handle() != nullptr) SetForegroundWindow(initWindow.Handle());
   const int mode = ChooseStartSection(m_setupMode);
   m_setupMode = m_env.Options().mainOnly ? 1 : mode;
+  if (!m_env.Options().mainOnly) {
+    // The printers the items name; the network settings join with the
+    // network pages.
+    m_items.FillPrinterTable(false);
+  }
   if (m_setupMode == 0) {
     ShowUserMessage(nullptr, GetSystemErrorText(ERROR_INVALID_PARAMETER).c_str(), m_env.ProgramName().c_str(),
                     MB_OK | MB_ICONSTOP);
     m_log.Write("Invalid Parameter");
+    return false;
+  }
+  if (m_setupMode == 1 && !m_env.Options().mainOnly && m_items.GetCount() == 0) {
+    std::string message;
+    if (m_env.DataProfile().GetString("SYSTEM_REQUIREMENT", "MSG_NOT_SUPPORTED_OS", message))
+      ShowUserMessage(nullptr, message.c_str(), m_env.ProgramName().c_str(), MB_OK | MB_ICONSTOP);
+    m_log.Write("There is no valid item!!!");
+    SetExitCode(kExitNoValidItem);
     return false;
   }
   RepaintBackground();
@@ -186,6 +213,7 @@ bool CInstallerApp::InitWizard() {
   }
   RepaintBackground();
   if (m_setupMode == 1) RunPreinstaller(initWindow.Handle());
+  if (m_setupMode == 6) m_items.SetDeleteAll();
   if (m_background) SetForegroundWindow(m_background->Handle());
   return true;  // the initialisation window goes with this scope
 }
@@ -234,8 +262,7 @@ int CInstallerApp::ParseCommandLine(const char* text) {
 }
 
 int CInstallerApp::ChooseStartSection(int mode) {
-  // The item list tells about an earlier installation once it exists.
-  const bool previousInstallation = false;
+  const bool previousInstallation = m_items.AnyInstalled();
   const bool fromMedium = GetDriveClass(nullptr) == 3;
   const int result = ::ChooseStartSection(m_env, mode, previousInstallation, fromMedium, m_startSection);
   if (result != 0) m_setupMode = result;
@@ -313,28 +340,29 @@ std::string CInstallerApp::RunPreinstaller(HWND window) {
   return command;
 }
 
-bool CInstallerApp::RunSilentInstall(bool reinstall) {
-  m_log.Write("Silent %s needs the item list and the command interpreter, which this build does not have yet: "
-              "the run ends here.",
-              reinstall ? "reinstallation" : "installation");
-  return false;
+int CInstallerApp::RunSilentInstall(bool reinstall) {
+  return CSilentRun(m_env, m_externals, m_items, m_printers).Install(reinstall);
 }
 
-bool CInstallerApp::RunSilentUninstall() {
-  m_log.Write("Silent uninstallation needs the item list and the command interpreter, which this build does not "
-              "have yet: the run ends here.");
-  return false;
-}
+int CInstallerApp::RunSilentUninstall() { return CSilentRun(m_env, m_externals, m_items, m_printers).Uninstall(); }
 
 bool CInstallerApp::CreateWizardWindow() {
   m_wizard = std::make_unique<CWizard>(m_env, m_externals);
   m_operator = std::make_unique<CCmdOperator>(m_env, m_externals, *m_wizard, *m_commandBuffer);
+  m_operator->SetItems(&m_items, &m_printers);
+  m_operator->SetPnPWatchRestart([this] { StartActivePnP(); });
   m_wizard->SetCommandRunner(m_operator.get());
+  m_items.SetCommandRunner(m_operator.get());
+  m_pages.SetRunner(m_operator.get());
+  m_pages.SetPnPWatchStart([this] { StartActivePnP(); });
+  m_wizard->SetPageFactory(&m_pages);
   const int created = m_wizard->Create(m_env.ProgramName());
   if (created != CWizard::kCreated) {
     m_log.Write(created == CWizard::kAlreadyRunning ? "The installer is already running"
                                                     : "The installer initializing fail");
     m_wizardCreated = false;
+    m_items.SetCommandRunner(nullptr);
+    m_pages.SetRunner(nullptr);
     m_operator.reset();
     m_wizard.reset();
     ReleaseMutex();

@@ -15,7 +15,11 @@
 #include "app/WinApp.h"
 #include "profile/Win32Holders.h"
 #include "install/CommandStruct.h"
+#include "install/ItemList.h"
 #include "printer/ExternalFnt.h"
+#include "printer/MyPrinter.h"
+#include "setup/ExitCodes.h"
+#include "setup/InstallerPages.h"
 
 #include <memory>
 #include <string>
@@ -24,9 +28,6 @@ class CBackgroundWindow;
 class CWizard;
 class CCmdOperator;
 
-// Exit codes of setup.exe.
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
 
 class CInstallerApp : public CWinApp {
  public:
@@ -36,6 +37,8 @@ class CInstallerApp : public CWinApp {
   CLog& Log() { return m_log; }
   CInstallEnv& Env() { return m_env; }
   CExternalFnt& Externals() { return m_externals; }
+  CItemList& Items() { return m_items; }
+  CMyPrinter& Printers() { return m_printers; }
   int SetupMode() const { return m_setupMode; }
   bool IsSilent() const { return m_silent; }
   const std::string& StartSection() const { return m_startSection; }
@@ -62,10 +65,9 @@ class CInstallerApp : public CWinApp {
   // it runs; the command text it was given.
   std::string RunPreinstaller(HWND window);
 
-  // Completed by the parts that build the wizard, the item list and the
-  // command interpreter; until then they log what is missing and fail.
-  bool RunSilentInstall(bool reinstall);
-  bool RunSilentUninstall();
+  // The silent runs; their exit code.
+  int RunSilentInstall(bool reinstall);
+  int RunSilentUninstall();
   // The wizard window; false (logged) when it failed or another instance runs.
   bool CreateWizardWindow();
   // The wizard's start: start section, its pages, the pre-installer.
@@ -92,12 +94,18 @@ class CInstallerApp : public CWinApp {
   CLog m_log;
   CInstallEnv m_env;
   CExternalFnt m_externals;
+  // The printers and items live as long as the run; the pages that use
+  // them go before them, with the wizard.
+  CMyPrinter m_printers;
+  CItemList m_items;
+  CInstallerPages m_pages;
   UniqueHandle m_mutex;
   UniqueLibrary m_richEdit;
   CPnPWatcher m_compressPnP;
   CPnPWatcher m_activePnP;
   int m_setupMode = 1;
   bool m_silent = false;
+  bool m_ranSilently = false;
   bool m_ready = false;
   bool m_started = false;
   bool m_wizardCreated = false;

@@ -278,8 +278,16 @@ TEST_F(CmdOperatorTest, LanguageSwitchRefreshesThePages) {
   EXPECT_EQ(env->LanguageAbbr(), "GR");
   EXPECT_EQ(wizard.refreshes, 1);
   EXPECT_FALSE(op->SendCommand("CT_SHOW_TOGGLE", "BUTTON.A"));  // no page is current
-  EXPECT_TRUE(op->SendCommand("CT_CHECK_ITEM"));
-  EXPECT_NE(LogText().find("CT_CHECK_ITEM is not available in this build"), std::string::npos);
+}
+
+// Without valid items the item check says so and takes the many-items way.
+TEST_F(CmdOperatorTest, CheckItemWithoutItemsWarnsAndTakesTheSecondChoice) {
+  Start();
+  EXPECT_TRUE(op->SendCommand("CT_CHECK_ITEM", "NORMAL.ONE", "NORMAL.MANY"));
+  ASSERT_EQ(wizard.boxes.size(), 1u);
+  EXPECT_EQ(wizard.boxes[0].first, "There is no item to be installed!!!!");
+  ASSERT_EQ(wizard.opened.size(), 1u);
+  EXPECT_EQ(wizard.opened[0], "open:NORMAL.MANY");
 }
 
 }  // namespace

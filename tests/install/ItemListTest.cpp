@@ -58,6 +58,7 @@ class FakePrinters : public CPrinterTable {
   }
   bool MarkInstalled(const char*) override { return false; }
   bool AnyInstalled() const override { return false; }
+  std::vector<std::string> InstalledPrinterNames() const override { return {}; }
   bool SetAllPorts(const char*, bool) override { return false; }
   void ApplyDefaultAndShares() override {}
   void Diagnose() override {}

@@ -117,8 +117,9 @@ class MyPrinterTest : public ::testing::Test, protected testing_support::MediumE
       char folder[MAX_PATH] = {};
       DWORD size = 0;
       if (GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof folder, &size)) {
-        for (const std::string& name : {std::string("wineps.drv"), "hvt" + m_unique + ".ppd"})
-          DeleteFileA((std::string(folder) + "\\3\\" + name).c_str());
+        // Wine's own PostScript driver may have been there before: it stays.
+        if (m_driverFileWasCopied) DeleteFileA((std::string(folder) + "\\3\\wineps.drv").c_str());
+        DeleteFileA((std::string(folder) + "\\3\\hvt" + m_unique + ".ppd").c_str());
       }
     }
     if (!m_originalDefault.empty()) SetDefaultPrinterA(m_originalDefault.c_str());
@@ -143,6 +144,11 @@ class MyPrinterTest : public ::testing::Test, protected testing_support::MediumE
     char system[MAX_PATH] = {};
     GetSystemDirectoryA(system, MAX_PATH);
     const std::string driverFile = "wineps.drv";
+    char folder[MAX_PATH] = {};
+    DWORD size = 0;
+    ASSERT_TRUE(GetPrinterDriverDirectoryA(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(folder), sizeof folder, &size));
+    m_driverFileWasCopied = GetFileAttributesA((std::string(folder) + "\\3\\" + driverFile).c_str()) ==
+                            INVALID_FILE_ATTRIBUTES;
     ASSERT_TRUE(CopyFileA((std::string(system) + "\\spool\\drivers\\x64\\3\\wineps.drv").c_str(),
                           m_driverFiles.File(driverFile).c_str(), FALSE));
     const std::string dataFile = m_driverFiles.Write("hvt" + m_unique + ".ppd", "*PPD-Adobe: \"4.3\"\r\n");
@@ -205,6 +211,7 @@ class MyPrinterTest : public ::testing::Test, protected testing_support::MediumE
   std::string m_unique;
   std::string m_originalDefault;
   std::string m_driver;
+  bool m_driverFileWasCopied = false;  // the spooler's copy of the driver file is ours to remove
   testing_support::TempDir m_driverFiles;
   std::vector<std::string> m_printers;
   std::vector<std::string> m_placedFiles;

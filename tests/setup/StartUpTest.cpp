@@ -299,9 +299,10 @@ TEST_F(ApplicationTest, WizardStartsInFrontOfItsBackdropBehindAnInitialisationWi
                "[NORMAL.ONE]\r\n[NORMAL.TWO]\r\n"
                "[BACKDROP]\r\nDLG_POS_TYPE = FULL_SCREEN\r\n"
                "[INIT_WINDOW]\r\nCAPTION = Preparing the test setup\r\nDLG_RECT = 0,0,300,80\r\n");
+  medium.Write("data\\tool.exe", "an item's program, not run here");
   CInstallerApp app;
-  ASSERT_TRUE(Start(app, ""));
-  ASSERT_TRUE(app.CreateWizardWindow());
+  ASSERT_TRUE(Start(app, "[ITEM_INFO]\r\nTOOL\r\n[TOOL]\r\nDISPLAY_NAME = Tool\r\nINST_CMD = .\\data\\tool.exe\r\n"));
+  ASSERT_TRUE(app.CreateWizardWindow()) << testing_support::ReadFileBytes(app.Log().GetPath());
   EXPECT_FALSE(app.CreateBackgroundWindow(""));  // no section, no backdrop
   EXPECT_EQ(app.Background(), nullptr);
   ASSERT_TRUE(app.CreateBackgroundWindow("BACKDROP"));

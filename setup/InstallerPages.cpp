@@ -1,0 +1,26 @@
+#include "setup/InstallerPages.h"
+
+#include "install/InstallPage.h"
+#include "install/ItemList.h"
+#include "install/ItemSelectPage.h"
+
+std::unique_ptr<CScriptDlg> CInstallerPages::MakePage(int templateNumber, CPageHost& host, HWND parent) {
+  if (templateNumber == CItemSelectPage::kTemplate)
+    return std::make_unique<CItemSelectPage>(m_env, host, parent, m_items);
+  if (m_runner == nullptr) return nullptr;
+  const CInstallPage::Services services{m_items, m_helpers, m_printers, *m_runner, m_startPnPWatch};
+  if (templateNumber == CInstallResultPage::kTemplate)
+    return std::make_unique<CInstallResultPage>(m_env, host, parent, services);
+  if (templateNumber == CInstallStatusPage::kTemplate)
+    return std::make_unique<CInstallStatusPage>(m_env, host, parent, services);
+  return nullptr;
+}
+
+std::vector<std::string> CInstallerPages::CheckedItemNames() const {
+  std::vector<std::string> names;
+  for (int index = 0; index < m_items.GetCount(); ++index) {
+    const CItem* item = m_items.GetItem(index);
+    if (item->checked) names.push_back(item->displayName);
+  }
+  return names;
+}
