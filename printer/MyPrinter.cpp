@@ -164,7 +164,20 @@ bool ReadCatalogName(HINF inf, char* catalog, DWORD size) {
 }  // namespace
 
 CMyPrinter::CMyPrinter(CInstallEnv& env, CHelperLibraries& helpers) : m_env(env), m_helpers(helpers), m_log(env.Log()) {
-  ClearRecords();
+  m_records.fill(PRINTER_RECORD());
+  // The system's default printer is noted when the table is first filled,
+  // not here: the table is made before the program's first window, and a
+  // spooler call that early keeps Wine from creating that window.
+}
+
+const std::string& CMyPrinter::SystemDefaultPrinter() {
+  NoteSystemDefault();
+  return m_systemDefault;
+}
+
+void CMyPrinter::NoteSystemDefault() {
+  if (m_systemDefaultNoted) return;
+  m_systemDefaultNoted = true;
   MyGetDefaultPrinter(m_systemDefault);
 }
 
@@ -176,6 +189,7 @@ bool CMyPrinter::IsDriverInstalled(const char* driverName) const {
 // The table
 
 void CMyPrinter::ClearRecords() {
+  NoteSystemDefault();
   m_records.fill(PRINTER_RECORD());
   m_count = 0;
 }

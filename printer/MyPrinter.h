@@ -50,7 +50,7 @@ class CMyPrinter : public CPrinterTable {
   // Size of the buffers that receive packed names (each NUL-terminated).
   static constexpr size_t kNamesSize = 16384;
 
-  // Clears the table and notes the system's current default printer.
+  // An empty table; the system's default printer is noted when it is first filled.
   CMyPrinter(CInstallEnv& env, CHelperLibraries& helpers);
   CMyPrinter(const CMyPrinter&) = delete;
   CMyPrinter& operator=(const CMyPrinter&) = delete;
@@ -111,8 +111,8 @@ class CMyPrinter : public CPrinterTable {
   bool PortOfItem(int itemIndex, std::string& port) const;
   // The port last given to all records.
   const std::string& TablePort() const { return m_port; }
-  // The system's default printer when the table was made.
-  const std::string& SystemDefaultPrinter() const { return m_systemDefault; }
+  // The system's default printer before the table was first filled.
+  const std::string& SystemDefaultPrinter();
 
   // The name of the first printer whose attribute word is exactly the
   // default attribute; "" when none is.
@@ -124,6 +124,7 @@ class CMyPrinter : public CPrinterTable {
   const PRINTER_RECORD* DefaultInstalledRecord() const;
   bool SetDefaultPrinterNt(const char* name);
   bool SetDefaultPrinter9x(const char* name);
+  void NoteSystemDefault();
 
   CInstallEnv& m_env;
   CHelperLibraries& m_helpers;
@@ -132,4 +133,5 @@ class CMyPrinter : public CPrinterTable {
   int m_count = 0;
   std::string m_port;
   std::string m_systemDefault;
+  bool m_systemDefaultNoted = false;
 };

@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
 sh "$root/scripts/install-deps.sh"
-BUILD_DIR=$build sh "$root/scripts/build.sh" --target setup helpers monsetup wizard_driver
+BUILD_DIR=$build sh "$root/scripts/build.sh" --target setup helpers monsetup drvsetup wizard_driver
 
 medium="$build/medium"
 rm -rf "$medium"
@@ -22,6 +22,7 @@ cp "$build/setup.exe" "$medium/setup.exe"
 cp "$build/helpers/"*.dll "$build/helpers/"*.exe "$medium/data/"
 mkdir -p "$medium/data/Monitor"
 cp "$build/sample-programs/monsetup.exe" "$medium/data/Monitor/monsetup.exe"
+cp "$build/sample-programs/drvsetup.exe" "$medium/data/drvsetup.exe"
 
 export WINEPREFIX="$build/demo-prefix"
 . "$root/scripts/wine-prefix.sh"
@@ -66,6 +67,12 @@ show_state() {
   (cd / && wine reg query "HKLM\\Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Halvorn LaserLine 420" 2>/dev/null | tr -d '\r') || echo "  (none)"
   echo "demo: the product's folder:"
   if [ -d "$product_unix" ]; then (cd "$product_unix" && find . -type f | sort); else echo "  (not there)"; fi
+}
+
+show_printers() {
+  echo "demo: the printers and printer drivers of Wine's spooler:"
+  (cd / && wine reg query "HKLM\\System\\CurrentControlSet\\Control\\Print\\Printers" 2>/dev/null | tr -d '\r' | grep -i "Printers\\\\" | sed 's/.*Printers\\/  printer: /') || true
+  (cd / && wine reg query "HKLM\\System\\CurrentControlSet\\Control\\Print\\Environments\\Windows x64\\Drivers\\Version-3" 2>/dev/null | tr -d '\r' | grep -i "Version-3\\\\" | sed 's/.*Version-3\\/  driver: /') || true
 }
 
 # Clicks a control of the wizard (or of a box with that caption) by its text.
@@ -121,19 +128,31 @@ fi
 mkdir -p "$build/screenshots"
 import -window root "$build/screenshots/demo.png" 2>/dev/null || true
 echo "demo: the wizard is open; a picture of it is $build/screenshots/demo.png"
-echo "demo: clicking through it: Next, Next (copies the files), Finish (settings, shortcuts, uninstall entry)"
+echo "demo: clicking through it: Next, Next (copies the files), Next (installs the driver and the status monitor), Finish"
 click "$class" "&Next >"
 click "$class" "&Next >"
+click "$class" "&Next >"
+# The installation page runs the items' installers, then goes on by itself.
+for _ in $(seq 1 60); do
+  grep -qs "Call MyInstall" "$(latest_log)" && grep -qs "Save Installed Registry Key" "$(latest_log)" && break
+  sleep 1
+done
+sleep 3
 click "$class" "&Finish"
 wait_for_end
 show_log
 show_state
+show_printers
 
-echo "demo: running $medium/setup.exe /U and clicking Remove"
+echo "demo: running $medium/setup.exe /U and clicking Remove, Next and Finish"
 start_setup /U
 click "$class" "&Remove"
+click "$class" "&Next >"
+sleep 8
+click "$class" "&Finish"
 wait_for_end
 show_log
 show_state
+show_printers
 # The run's own verdict is its exit code and its log; the demo has shown both.
 exit 0

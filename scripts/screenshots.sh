@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
 sh "$root/scripts/install-deps.sh"
-BUILD_DIR=$build sh "$root/scripts/build.sh" --target setup helpers monsetup wizard_driver
+BUILD_DIR=$build sh "$root/scripts/build.sh" --target setup helpers monsetup drvsetup wizard_driver
 
 medium="$build/medium"
 rm -rf "$medium"
@@ -17,6 +17,7 @@ cp -R "$root/sample/data" "$medium/"
 cp "$build/setup.exe" "$medium/setup.exe"
 cp "$build/helpers/"*.dll "$build/helpers/"*.exe "$medium/data/"
 cp "$build/sample-programs/monsetup.exe" "$medium/data/Monitor/monsetup.exe"
+cp "$build/sample-programs/drvsetup.exe" "$medium/data/drvsetup.exe"
 driver="$build/tests/bin/wizard_driver.exe"
 
 export WINEPREFIX="$build/screenshot-prefix"

@@ -115,6 +115,9 @@ bool CInstallerApp::StartUp() {
     if (CRegistry::GetValue(m_env.InstalledKey().c_str(), "Dest_Dir", destination, HKEY_LOCAL_MACHINE) ==
         ERROR_SUCCESS)
       m_env.SetDestination(destination);
+    // The run's values (destination, language, system) are what a later run
+    // and the uninstall read from the Installed key, as after the wizard.
+    WriteRunValues(true);
     int code = kExitSuccess;
     if (m_setupMode == 1) code = RunSilentInstall(false);
     else if (m_setupMode == 2) code = RunSilentUninstall();

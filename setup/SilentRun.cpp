@@ -115,6 +115,8 @@ int CSilentRun::Install(bool reinstall) {
   bool anyInstalled = false;
   for (int index = 0; index < m_items.GetCount(); ++index)
     if (m_items.GetItem(index)->checked && m_items.GetItem(index)->installed) anyInstalled = true;
+  for (int n = 0; n < m_items.FailureCount(); ++n)
+    m_env.Log().Write("Install fail [%s]", m_items.FailureDisplayName(n).c_str());
   if (!anyInstalled) {
     m_env.Log().Write("Silent installation: no item was installed, the run is taken back");
     return undo(chosen == 0 ? kExitNoValidItem : kExitItemsFailed);

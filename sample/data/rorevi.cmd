@@ -12,15 +12,22 @@ CT_DELETE_FILE = DELETE.BETA_LEFTOVERS
 FILE = $DEST_DIR$\beta-notes.txt
 DIRECTORY = $DEST_DIR$\Beta
 
-// Next on the options page: the product's files, the records of the run,
-// then the last page.
+// Next on the options page: the product's files and the driver installer,
+// then the choice of the items.
 [COPY_PRODUCT]
 CT_COPY_FILE = COPY.PRODUCT
 CT_COPY_FILE = COPY.NOTES.EN
 CT_COPY_FILE = COPY.NOTES.GR
 CT_COPY_FILE = COPY.LEGACY_HELP
-CT_WRITE_ITEM_INFO
-CT_OPEN_DLG = NORMAL.READY
+CT_COPY_FILE = COPY.INSTALLER
+CT_OPEN_DLG = CUSTOM.ITEMS
+
+// The driver installer and the driver package, in the installation folder:
+// the driver item runs its installer from there, and so does its uninstall
+// when the medium is long gone.
+[COPY.INSTALLER]
+FILE = $SRC_DIR$\data\drvsetup.exe, $DEST_INST_DIR$\data\drvsetup.exe
+DIRECTORY = $SRC_DIR$\data\Driver, $DEST_INST_DIR$\data\Driver, 1, 1
 
 // The driver files with their folder, and the release notes.
 [COPY.PRODUCT]
@@ -41,13 +48,12 @@ FILE = $SRC_DIR$\data\String\Lang_GR.str, $DEST_DIR$\Language.str
 SUPPORTED_OS = WIN98, WINME, WINNT4
 FILE = $SRC_DIR$\data\Readme.txt, $DEST_DIR$\Legacy\Readme.txt
 
-// Finish: the settings of the setup's language, then the update of a
-// successful run (shortcuts, the uninstall entry, the records an uninstall
-// needs), then the end.
+// Finish: the settings of the setup's language, then the end. The update of
+// a successful run (shortcuts, the uninstall entry, the printer's default
+// and the records an uninstall needs) was made by the installation page.
 [FINISH_INSTALL]
 CT_ADDREG = ADD_REG.SETTINGS.EN
 CT_ADDREG = ADD_REG.SETTINGS.GR
-CT_INSTALL_UPDATE
 CT_APP_TERMINATE
 
 // Letter paper where the setup speaks English, A4 where it speaks German.
@@ -76,11 +82,10 @@ VALUE = REG_SZ, InstallLocation, $DEST_DIR$
 VALUE = REG_DWORD, NoModify, 0x1
 DELETE_KEY = 1
 
-// Remove on the uninstall page: the settings, then everything the installed
-// history lists, then the end.
-[REMOVE_ALL]
+// Finish after the uninstall page removed the items and, with them, what
+// the installed history lists: the settings, then the end.
+[REMOVE_DONE]
 CT_DELREG = DEL_REG.SETTINGS
-CT_DELETE_ALL
 CT_APP_TERMINATE
 
 [DEL_REG.SETTINGS]
@@ -90,7 +95,34 @@ VALUE = InstallFolder
 VALUE = Copies
 DELETE_KEY = 1
 
+// What a silent installation copies (the wizard copies the same with the
+// COPY sections above), recorded for the uninstall. The driver item adds
+// its own sections (FILES.INSTALLER, FILES.DRIVER) when it is chosen.
 [COPY_FILE_INFO]
+FILES.README
+FILES.DRIVER_FOLDER
+
+[FILES.README]
+DESCRIPTION = Release notes
+SOURCE = $SRC_DIR$\data\Readme.txt
+DESTINATION = $DEST_DIR$\Readme.txt
+
+[FILES.DRIVER_FOLDER]
+DESCRIPTION = Driver files
+SOURCE = $SRC_DIR$\data\Driver
+DESTINATION = $DEST_DIR$\Driver
+COPY_SUBDIR = 1
+
+[FILES.INSTALLER]
+DESCRIPTION = Driver installer
+SOURCE = $SRC_DIR$\data\drvsetup.exe
+DESTINATION = $DEST_INST_DIR$\data\drvsetup.exe
+
+[FILES.DRIVER]
+DESCRIPTION = Driver package
+SOURCE = $SRC_DIR$\data\Driver
+DESTINATION = $DEST_INST_DIR$\data\Driver
+COPY_SUBDIR = 1
 
 // Made by the update of a successful run, in the programs menu; they go with
 // the product.

@@ -47,15 +47,27 @@ DWORD Install(const std::string& destination) {
 
 DWORD Uninstall(const std::string& destination) {
   const std::string folder = destination + "\\Monitor";
+  // The folder may be this process's working folder, which keeps it.
+  char temp[MAX_PATH] = {};
+  if (GetTempPathA(MAX_PATH, temp) > 0) SetCurrentDirectoryA(temp);
   DeleteFileA((folder + "\\hvmon.ini").c_str());
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallInfo, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
     RegDeleteValueA(key, kValueName);
     RegCloseKey(key);
   }
-  // The program may be the one running: it goes at the next restart then.
+  // The program may be the one running: a running program cannot be
+  // deleted, but it can be moved out of the folder (to the temporary
+  // folder, where it goes at the next restart), so that the folder goes now.
   const std::string program = folder + "\\monsetup.exe";
-  if (!DeleteFileA(program.c_str())) MoveFileExA(program.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  if (!DeleteFileA(program.c_str())) {
+    const DWORD length = static_cast<DWORD>(lstrlenA(temp));
+    const std::string aside = std::string(temp, length) + "monsetup-" + std::to_string(GetCurrentProcessId()) + ".tmp";
+    if (length > 0 && length < MAX_PATH && MoveFileExA(program.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING))
+      MoveFileExA(aside.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    else
+      MoveFileExA(program.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  }
   RemoveDirectoryA(folder.c_str());
   return ERROR_SUCCESS;
 }

@@ -1,7 +1,8 @@
-// The sample medium's command sections run as its buttons run them, on a copy
-// of the medium whose product keys are the test's own: an install keeps its
-// files, settings and shortcuts until the uninstall removes every one of
-// them; a cancelled run leaves nothing behind.
+// The sample medium's command sections run as its buttons and installation
+// pages run them, on a copy of the medium whose product keys are the test's
+// own: an install keeps its files, settings and shortcuts until the
+// uninstall removes every one of them; a cancelled run leaves nothing behind.
+// (SampleSetupTest runs setup.exe itself, with its items.)
 #include "install/CmdOperator.h"
 
 #include "app/InstallEnv.h"
@@ -142,6 +143,9 @@ TEST_F(SampleRunTest, AnInstallKeepsWhatItMadeAndTheUninstallRemovesEveryPiece) 
     EXPECT_EQ(ReadFileBytes(destination + "\\Language.str"), ReadFileBytes(kSample + "\\data\\String\\Lang_GR.str"));
     EXPECT_FALSE(FileExists(destination + "\\Legacy"));  // for older systems only
 
+    // The records the item page writes, the installation page's update, then Finish.
+    EXPECT_TRUE(run.op->SendCommand("CT_WRITE_ITEM_INFO"));
+    EXPECT_TRUE(run.op->SendCommand("CT_INSTALL_UPDATE"));
     EXPECT_TRUE(run.Section("FINISH_INSTALL"));
     EXPECT_EQ(run.host.exitCodes, (std::vector<int>{0}));
     EXPECT_EQ(Text(Settings(), "PaperSize"), "A4");
@@ -154,10 +158,11 @@ TEST_F(SampleRunTest, AnInstallKeepsWhatItMadeAndTheUninstallRemovesEveryPiece) 
     EXPECT_FALSE(key.Exists("Installing"));
   }
   {
-    // "setup.exe /U": the uninstall page's Remove.
+    // "setup.exe /U": the uninstall page's update, then Finish.
     Run run(medium);
     ASSERT_TRUE(run.started) << run.LogText();
-    EXPECT_TRUE(run.Section("REMOVE_ALL"));
+    EXPECT_TRUE(run.op->SendCommand("CT_DELETE_ALL"));
+    EXPECT_TRUE(run.Section("REMOVE_DONE"));
     EXPECT_EQ(run.host.exitCodes, (std::vector<int>{0}));
     EXPECT_FALSE(FileExists(destination)) << run.LogText();
     EXPECT_FALSE(FileExists(ProgramsGroup()));

@@ -1,0 +1,355 @@
+// setup.exe itself on a copy of the sample medium, as an administrator and
+// a user run it: silently from the command line, and through its wizard by
+// clicking its buttons. Each install must leave the driver and its printer in
+// the spooler, the product's files, shortcuts and records; each uninstall
+// must leave nothing of them. The product's keys are the sample's own: the
+// prefix of a test run is made for it, and each test starts and ends with
+// none of the product there.
+#include "profile/Registry.h"
+#include "support/TestSupport.h"
+
+#include <windows.h>
+#include <shlobj.h>
+#include <winspool.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testing_support::BuildTreeFile;
+using testing_support::FileExists;
+using testing_support::ReadFileBytes;
+using testing_support::RemoveTree;
+using testing_support::TempDir;
+
+namespace {
+
+const std::string kSample = HALVORN_SAMPLE_DIR;
+const char kPrinter[] = "Halvorn LaserLine 420";
+const char kProductKey[] = "Software\\Halvorn";
+const char kProgramKey[] = "Software\\Halvorn\\Halvorn Printer Installer Program";
+const char kUninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Halvorn LaserLine 420";
+const char kWizardClass[] = "Halvorn Printer Installer Program Installer Program";
+// Exit codes of setup.exe that these runs expect.
+constexpr DWORD kExitItemsFailed = 3;
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+void CopyTree(const std::string& from, const std::string& to) {
+  CreateDirectoryA(to.c_str(), nullptr);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) CopyTree(from + "\\" + name, to + "\\" + name);
+    else CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+// Every file of a build folder whose name matches pattern, into folder.
+void CopyMatching(const std::string& from, const char* pattern, const std::string& to) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((from + "\\" + pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    CopyFileA((from + "\\" + found.cFileName).c_str(), (to + "\\" + found.cFileName).c_str(), FALSE);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+}
+
+std::string Text(const std::string& key, const char* name) {
+  char text[CRegistry::kMaxString] = {};
+  return CRegistry::GetValue(key.c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS ? text : "<none>";
+}
+
+bool KeyExists(const std::string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+// The printer's driver and port; false when the spooler has no such printer.
+bool FindPrinter(const char* name, std::string* driver, std::string* port) {
+  HANDLE printer = nullptr;
+  if (!OpenPrinterA(const_cast<char*>(name), &printer, nullptr)) return false;
+  DWORD needed = 0;
+  GetPrinterA(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed > 0 ? needed : 1);
+  const bool read = needed > 0 && GetPrinterA(printer, 2, buffer.data(), needed, &needed);
+  ClosePrinter(printer);
+  if (!read) return false;
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2A*>(buffer.data());
+  *driver = info->pDriverName != nullptr ? info->pDriverName : "";
+  *port = info->pPortName != nullptr ? info->pPortName : "";
+  return true;
+}
+
+bool DriverInstalled(const char* name) {
+  DWORD needed = 0;
+  DWORD count = 0;
+  EnumPrinterDriversA(nullptr, nullptr, 1, nullptr, 0, &needed, &count);
+  if (needed == 0) return false;
+  std::vector<BYTE> buffer(needed);
+  if (!EnumPrinterDriversA(nullptr, nullptr, 1, buffer.data(), needed, &needed, &count)) return false;
+  const auto* drivers = reinterpret_cast<const DRIVER_INFO_1A*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i)
+    if (lstrcmpiA(drivers[i].pName, name) == 0) return true;
+  return false;
+}
+
+// The files and folders below a folder, one per line.
+std::string Listing(const std::string& folder) {
+  std::string text;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return text;
+  do {
+    const std::string name = found.cFileName;
+    if (name == "." || name == "..") continue;
+    text += folder + "\\" + name + "\n";
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) text += Listing(folder + "\\" + name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return text;
+}
+
+std::string DefaultPrinter() {
+  char name[MAX_PATH] = {};
+  DWORD size = MAX_PATH;
+  return GetDefaultPrinterA(name, &size) ? name : "";
+}
+
+std::string ProgramsGroup() {
+  char programs[MAX_PATH] = {};
+  SHGetSpecialFolderPathA(nullptr, programs, CSIDL_COMMON_PROGRAMS, FALSE);
+  return std::string(programs) + "\\Halvorn LaserLine 420";
+}
+
+// The newest log of setup.exe in the temporary folder.
+std::string LatestLog() {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((std::string(temp) + "setup*.log").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return "(no log)";
+  std::string newest;
+  FILETIME newestTime = {};
+  do {
+    if (CompareFileTime(&found.ftLastWriteTime, &newestTime) >= 0) {
+      newestTime = found.ftLastWriteTime;
+      newest = found.cFileName;
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return ReadFileBytes(std::string(temp) + newest);
+}
+
+// A visible button of the window's pages that shows text; null for none.
+HWND FindButton(HWND wizard, const char* text) {
+  struct Search {
+    const char* text;
+    HWND found;
+  } search{text, nullptr};
+  EnumChildWindows(
+      wizard,
+      [](HWND child, LPARAM context) WINAPI -> BOOL {
+        auto* s = reinterpret_cast<Search*>(context);
+        char className[32] = {};
+        char caption[256] = {};
+        GetClassNameA(child, className, sizeof className);
+        GetWindowTextA(child, caption, sizeof caption);
+        if (lstrcmpiA(className, "Button") == 0 && lstrcmpA(caption, s->text) == 0 && IsWindowVisible(child) &&
+            IsWindowEnabled(child)) {
+          s->found = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+class SampleSetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveProduct();
+    medium.Write("setup.dat", Replaced(ReadFileBytes(kSample + "\\setup.dat"),
+                                       "DESTINATION_DIR = $PROGRAM_FILES_DIR$\\Halvorn\\LaserLine 420",
+                                       "DESTINATION_DIR = " + Destination()));
+    CopyTree(kSample + "\\data", medium.File("data"));
+    ASSERT_TRUE(CopyFileA(BuildTreeFile("setup.exe").c_str(), medium.File("setup.exe").c_str(), FALSE));
+    CopyMatching(BuildTreeFile("helpers"), "*.dll", medium.File("data"));
+    CopyMatching(BuildTreeFile("helpers"), "*.exe", medium.File("data"));
+    ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\drvsetup.exe").c_str(), medium.File("data\\drvsetup.exe").c_str(),
+                          FALSE));
+    CreateDirectoryA(medium.File("data\\Monitor").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\monsetup.exe").c_str(),
+                          medium.File("data\\Monitor\\monsetup.exe").c_str(), FALSE));
+  }
+  void TearDown() override { RemoveProduct(); }
+
+  std::string Destination() const { return medium.File("Program Files\\LaserLine 420"); }
+
+  // Whatever a run left: the printer, its driver, the product's keys and
+  // shortcuts (the destination lies in the medium's folder).
+  static void RemoveProduct() {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSA access = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (OpenPrinterA(const_cast<char*>(kPrinter), &printer, &access)) {
+      DeletePrinter(printer);
+      ClosePrinter(printer);
+    }
+    for (const char* environment : {"Windows x64", "Windows NT x86"})
+      DeletePrinterDriverA(nullptr, const_cast<char*>(environment), const_cast<char*>(kPrinter));
+    CRegistry::DeleteKey(kProductKey, false, HKEY_LOCAL_MACHINE);
+    CRegistry::DeleteKey(kUninstallEntry, false, HKEY_LOCAL_MACHINE);
+    RemoveTree(ProgramsGroup());
+  }
+
+  // Starts setup.exe on the medium; its process.
+  HANDLE Start(const std::string& arguments) {
+    std::string line = "\"" + medium.File("setup.exe") + "\" " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, medium.Path().c_str(), &startup,
+                        &process))
+      return nullptr;
+    CloseHandle(process.hThread);
+    return process.hProcess;
+  }
+  // Its exit code once it ended; STILL_ACTIVE when it did not within the
+  // time (it is then ended).
+  static DWORD Finish(HANDLE process, DWORD milliseconds = 180000) {
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+    else TerminateProcess(process, 1);
+    CloseHandle(process);
+    return code;
+  }
+  DWORD RunSetup(const std::string& arguments) {
+    HANDLE process = Start(arguments);
+    return process != nullptr ? Finish(process) : GetLastError();
+  }
+
+  // Clicks the button that shows text on the wizard's current page, once it
+  // is there, and waits until the page has gone on.
+  static bool Click(HANDLE process, const char* text) {
+    for (int tick = 0; tick < 1800; ++tick) {  // at most three minutes: an item's installer may be slow
+      if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return false;
+      HWND wizard = FindWindowA(kWizardClass, nullptr);
+      HWND button = wizard != nullptr ? FindButton(wizard, text) : nullptr;
+      if (button != nullptr) {
+        PostMessageA(button, BM_CLICK, 0, 0);
+        for (int wait = 0; wait < 600 && IsWindow(button) && IsWindowVisible(button); ++wait) {
+          if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) break;
+          Sleep(100);
+        }
+        return true;
+      }
+      Sleep(100);
+    }
+    return false;
+  }
+
+  void ExpectInstalled(const char* port) {
+    std::string driver;
+    std::string printerPort;
+    ASSERT_TRUE(FindPrinter(kPrinter, &driver, &printerPort)) << LatestLog();
+    EXPECT_EQ(driver, kPrinter);
+    EXPECT_EQ(printerPort, port);
+    EXPECT_TRUE(DriverInstalled(kPrinter));
+    EXPECT_EQ(DefaultPrinter(), kPrinter);
+    const std::string destination = Destination();
+    EXPECT_TRUE(FileExists(destination + "\\Readme.txt"));
+    EXPECT_TRUE(FileExists(destination + "\\Driver\\hvll420.inf"));
+    EXPECT_TRUE(FileExists(destination + "\\Install\\data\\drvsetup.exe"));
+    EXPECT_TRUE(FileExists(destination + "\\Monitor\\hvmon.ini"));
+    EXPECT_TRUE(FileExists(ProgramsGroup() + "\\Halvorn LaserLine 420 release notes.lnk"));
+    const std::string installed = std::string(kProgramKey) + "\\Installed";
+    EXPECT_EQ(Text(installed, "Dest_Dir"), destination);
+    EXPECT_TRUE(KeyExists(installed + "\\InstHistory"));
+    EXPECT_TRUE(KeyExists(installed + "\\Items\\LASERLINE_DRIVER"));
+    EXPECT_TRUE(KeyExists(installed + "\\Items\\STATUS_MONITOR"));
+    EXPECT_FALSE(KeyExists(std::string(kProgramKey) + "\\Installing"));
+    EXPECT_EQ(Text(kUninstallEntry, "DisplayName"), "Halvorn LaserLine 420");
+    EXPECT_NE(Text(std::string(kProgramKey) + "\\UninstallInfo", "StatusMonitor"), "<none>");
+  }
+
+  void ExpectNothingLeft() {
+    std::string driver;
+    std::string port;
+    EXPECT_FALSE(FindPrinter(kPrinter, &driver, &port)) << LatestLog();
+    EXPECT_FALSE(DriverInstalled(kPrinter));
+    EXPECT_FALSE(FileExists(Destination())) << Listing(Destination());
+    EXPECT_FALSE(FileExists(ProgramsGroup()));
+    EXPECT_FALSE(KeyExists(std::string(kProgramKey) + "\\Installed"));
+    EXPECT_FALSE(KeyExists(std::string(kProgramKey) + "\\Installing"));
+    EXPECT_FALSE(KeyExists(kUninstallEntry));
+    EXPECT_EQ(Text(std::string(kProgramKey) + "\\UninstallInfo", "StatusMonitor"), "<none>");
+    EXPECT_TRUE(FileExists(medium.File("data\\Driver\\hvll420.inf")));  // the medium is untouched
+  }
+
+  TempDir medium;
+};
+
+TEST_F(SampleSetupTest, SilentInstallOnTheGivenPortThenSilentUninstallLeavesNothing) {
+  ASSERT_EQ(RunSetup("/S /P FILE:"), 0u) << LatestLog();
+  ExpectInstalled("FILE:");
+  const std::string log = LatestLog();
+  EXPECT_NE(log.find("Set Printer Port : FILE:"), std::string::npos) << log;
+  EXPECT_NE(log.find("LASERLINE_DRIVER Installation/ReInstallation/Uninstallation ==> Success"), std::string::npos);
+
+  ASSERT_EQ(RunSetup("/U /S"), 0u) << LatestLog();
+  ExpectNothingLeft();
+}
+
+TEST_F(SampleSetupTest, TheWizardInstallsAndItsUninstallRemovesEverything) {
+  HANDLE process = Start("");
+  ASSERT_NE(process, nullptr);
+  EXPECT_TRUE(Click(process, "&Next >"));  // welcome
+  EXPECT_TRUE(Click(process, "&Next >"));  // options: the files are copied
+  EXPECT_TRUE(Click(process, "&Next >"));  // the items, as the data file checks them
+  EXPECT_TRUE(Click(process, "&Finish"));  // after the installation page went on by itself
+  ASSERT_EQ(Finish(process), 0u) << LatestLog();
+  ExpectInstalled("LPT1:");
+
+  process = Start("/U");
+  ASSERT_NE(process, nullptr);
+  EXPECT_TRUE(Click(process, "&Remove"));
+  EXPECT_TRUE(Click(process, "&Next >"));  // every installed item
+  EXPECT_TRUE(Click(process, "&Finish"));
+  ASSERT_EQ(Finish(process), 0u) << LatestLog();
+  ExpectNothingLeft();
+}
+
+// The status monitor alone, with an installer that fails: nothing of the
+// run stays, and the exit code says why.
+TEST_F(SampleSetupTest, ASilentRunWhoseItemFailsIsTakenBack) {
+  std::string data = ReadFileBytes(medium.File("setup.dat"));
+  data = Replaced(data, "[ITEM_INFO]\nLASERLINE_DRIVER\nSTATUS_MONITOR", "[ITEM_INFO]\nSTATUS_MONITOR");
+  data = Replaced(data, "INST_PARAM = /install \"$DEST_DIR$\"", "INST_PARAM = /c exit 3");
+  medium.Write("setup.dat", data);
+  char system[MAX_PATH] = {};
+  GetSystemDirectoryA(system, MAX_PATH);
+  ASSERT_TRUE(CopyFileA((std::string(system) + "\\cmd.exe").c_str(), medium.File("data\\Monitor\\monsetup.exe").c_str(),
+                        FALSE));
+
+  EXPECT_EQ(RunSetup("/S"), kExitItemsFailed);
+  const std::string log = LatestLog();
+  EXPECT_NE(log.find("STATUS_MONITOR Installation/ReInstallation/Uninstallation ==> Fail"), std::string::npos) << log;
+  EXPECT_NE(log.find("Install fail ["), std::string::npos) << log;
+  EXPECT_EQ(log.find("LASERLINE_DRIVER"), std::string::npos);
+  ExpectNothingLeft();
+}
+
+}  // namespace
