@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
 sh "$root/scripts/install-deps.sh"
-BUILD_DIR=$build sh "$root/scripts/build.sh" --target setup helpers monsetup drvsetup wizard_driver
+BUILD_DIR=$build sh "$root/scripts/build.sh" --target setup helpers monsetup drvsetup wizard_driver desktop_keeper
 
 medium="$build/medium"
 rm -rf "$medium"
@@ -37,6 +37,7 @@ else
 fi
 echo "demo: making a fresh Wine prefix in $WINEPREFIX"
 fresh_prefix
+keep_desktop "$build/tests/bin/desktop_keeper.exe"
 
 temp_unix="$WINEPREFIX/drive_c/users/$(id -un)/Temp"
 driver="$build/tests/bin/wizard_driver.exe"

@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
 sh "$root/scripts/install-deps.sh"
-BUILD_DIR=$build sh "$root/scripts/build.sh" --target setup helpers monsetup drvsetup wizard_driver
+BUILD_DIR=$build sh "$root/scripts/build.sh" --target setup helpers monsetup drvsetup wizard_driver desktop_keeper
 
 medium="$build/medium"
 rm -rf "$medium"
@@ -26,6 +26,7 @@ trap stop_wine EXIT INT TERM
 start_display
 echo "screenshots: making a fresh Wine prefix in $WINEPREFIX"
 fresh_prefix
+keep_desktop "$build/tests/bin/desktop_keeper.exe"
 
 shots="$build/screenshots"
 rm -rf "$shots"

@@ -19,6 +19,7 @@ fresh_prefix
 # a window it lets a manager handle is hidden or destroyed. The tests' windows
 # are Wine's own to manage.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+keep_desktop "$build/tests/bin/desktop_keeper.exe"
 
 cd "$build"
 ctest --output-on-failure --timeout 600 "$@"

@@ -65,6 +65,28 @@ start_display() {
   return 1
 }
 
+# Wine ends its desktop process a moment after the last program with a
+# window; a program starting just then cannot create its first window.
+# A hidden window of the keeper's holds the desktop for the whole run.
+# The keeper says it has its window by writing a file; it is started again
+# when the desktop refused it.
+keep_desktop() {
+  [ -f "$1" ] || return 0
+  ready="$WINEPREFIX/drive_c/desktop-keeper.ready"
+  for _ in 1 2 3; do
+    rm -f "$ready"
+    wine "$1" 'C:\desktop-keeper.ready' >/dev/null 2>&1 &
+    keeper=$!
+    for _ in $(seq 1 100); do
+      [ -f "$ready" ] && return 0
+      kill -0 "$keeper" 2>/dev/null || break
+      sleep 0.2
+    done
+    kill "$keeper" 2>/dev/null || true
+  done
+  echo "wine-prefix: the desktop keeper did not start; windows may be refused now and then" >&2
+}
+
 stop_wine() {
   # Ends the programs still running in the prefix, then the server itself.
   wineserver -k 2>/dev/null || true

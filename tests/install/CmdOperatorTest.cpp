@@ -11,6 +11,7 @@
 #include "app/SystemError.h"
 #include "app/WinApp.h"
 #include "app/Wnd.h"
+#include "install/PrinterTable.h"
 #include "printer/ExternalFnt.h"
 #include "profile/Registry.h"
 #include "support/MediumEnvironment.h"
@@ -30,6 +31,7 @@ class RecordingWizard : public CWnd, public CCommandHost {
  public:
   std::vector<std::string> opened;  // "open:<page>" or "back:<page>"
   std::vector<std::string> posted;  // command types posted
+  std::vector<std::string> postedFirst;  // and their first parameters
   std::vector<UINT> styles;         // message boxes asked
   std::vector<std::pair<std::string, std::string>> boxes;  // their texts and captions
   std::vector<WPARAM> endWaits;
@@ -64,6 +66,7 @@ class RecordingWizard : public CWnd, public CCommandHost {
     }
     if (message == WM_USER_COMMAND) {
       posted.push_back(reinterpret_cast<const CMD_STRUCT*>(lParam)->type);
+      postedFirst.push_back(reinterpret_cast<const CMD_STRUCT*>(lParam)->param1);
       return true;
     }
     if (message == WM_USER_ITEM_STATUS) {
@@ -77,6 +80,53 @@ class RecordingWizard : public CWnd, public CCommandHost {
     }
     return false;
   }
+};
+
+// The helper table with a printer that can be connected or not and a
+// diagnosis that records what it was asked.
+class DeviceHelpers : public CExternalFnt {
+ public:
+  bool fake = false;
+  bool connected = false;
+  int diagnosisExResult = 1;
+  std::vector<std::string> diagnosed;  // "Ex:<printer>" or "<printer>"
+
+  BOOL GetDevicePort(const char* mfg, const char* mdl, const char* vidpid, char* ports, DWORD* count) override {
+    if (!fake) return CExternalFnt::GetDevicePort(mfg, mdl, vidpid, ports, count);
+    if (!connected) return FALSE;
+    lstrcpyA(ports, "USB001");
+    *count = 1;
+    return TRUE;
+  }
+  int Diagnosis(const char* mfg, const char* printer, const char* mdl, const char* vidpid) override {
+    if (!fake) return CExternalFnt::Diagnosis(mfg, printer, mdl, vidpid);
+    diagnosed.emplace_back(printer);
+    return 0;
+  }
+  int DiagnosisEx(const char* mfg, const char* printer, const char* mdl, const char* vidpid, int flag) override {
+    if (!fake) return CExternalFnt::DiagnosisEx(mfg, printer, mdl, vidpid, flag);
+    diagnosed.push_back(std::string("Ex:") + printer);
+    return diagnosisExResult;
+  }
+};
+
+// A printer table that only knows which printers this run installed.
+class InstalledPrinters : public CPrinterTable {
+ public:
+  std::vector<std::string> names;
+  bool IsDriverInstalled(const char*) const override { return false; }
+  void ClearRecords() override {}
+  bool AddRecord(const PRINTER_SOURCE&) override { return true; }
+  std::string PrinterNameOfItem(int) const override { return std::string(); }
+  bool InstallParameterLine(int, const char*, std::string&) const override { return false; }
+  bool UninstallParameterLine(int, std::string&) const override { return false; }
+  bool MarkInstalled(const char*) override { return false; }
+  bool AnyInstalled() const override { return !names.empty(); }
+  std::vector<std::string> InstalledPrinterNames() const override { return names; }
+  bool SetAllPorts(const char*, bool) override { return true; }
+  void ApplyDefaultAndShares() override {}
+  void Diagnose() override {}
+  void ApplyPortsNamesAndDefault() override {}
 };
 
 class CmdOperatorTest : public ::testing::Test, protected testing_support::MediumEnvironment {
@@ -114,7 +164,7 @@ class CmdOperatorTest : public ::testing::Test, protected testing_support::Mediu
     return value;
   }
 
-  CExternalFnt externals;
+  DeviceHelpers externals;
   RecordingWizard wizard;
   std::unique_ptr<CMD_STRUCT> shared;
   std::unique_ptr<CCmdOperator> op;
@@ -600,6 +650,69 @@ TEST_F(CmdOperatorTest, TestPagesFallBackToTheSystemTestPage) {
     EXPECT_NE(text.find(std::string("Call ") + c.missing + " ==> NULL"), std::string::npos) << text;
     EXPECT_NE(text.find(std::string("Print the system test page [") + c.used + "]"), std::string::npos) << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Where the local-printer and test-page commands go, by whether a printer of
+// the model is connected and one was installed in this run.
+TEST_F(CmdOperatorTest, LocalPrinterCommandsFollowTheConnection) {
+  Start();
+  externals.fake = true;
+  struct Case {
+    bool connected, installed;
+    const char* secondTestPage;
+    const char* found;
+    const char* testPage;
+  } cases[] = {
+      {true, true, "NORMAL.NO_TEST", "open:NORMAL.FOUND", "NORMAL.TEST"},
+      {true, false, "NORMAL.NO_TEST", "open:NORMAL.FOUND", "NORMAL.NO_TEST"},
+      {false, true, "NORMAL.NO_TEST", "open:NORMAL.MISSING", "NORMAL.NO_TEST"},
+      {false, false, "", "open:NORMAL.MISSING", "NORMAL.TEST"},  // no other page: the first one
+  };
+  for (const Case& c : cases) {
+    externals.connected = c.connected;
+    env->SetPrinterInstalled(c.installed);
+    wizard.opened.clear();
+    wizard.postedFirst.clear();
+    EXPECT_TRUE(op->SendCommand("CT_FIND_LOCAL_PRINTER", "NORMAL.FOUND", "NORMAL.MISSING"));
+    EXPECT_EQ(wizard.opened, (std::vector<std::string>{c.found})) << c.connected << c.installed;
+    EXPECT_TRUE(op->SendCommand("CT_OPEN_TEST_PAGE", "NORMAL.TEST", c.secondTestPage));
+    MSG message;
+    while (PeekMessageA(&message, wizard.Handle(), 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    EXPECT_EQ(wizard.postedFirst, (std::vector<std::string>{c.testPage})) << c.connected << c.installed;
+  }
+}
+
+TEST_F(CmdOperatorTest, DiagnosisTakesTheNamedOrTheInstalledPrinter) {
+  Start();
+  externals.fake = true;
+  InstalledPrinters printers;
+  op->SetItems(nullptr, &printers);
+  EXPECT_FALSE(op->SendCommand("CT_DIAGNOSIS"));  // none named, none installed
+  EXPECT_NE(LogText().find("Diagnosis fail!! (Printer Name not found)"), std::string::npos);
+  EXPECT_TRUE(externals.diagnosed.empty());
+
+  printers.names = {"Office printer"};
+  struct Case {
+    const char* named;
+    int exResult;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"", 1, {"Office printer"}},                          // the installed one: the plain diagnosis
+      {"office PRINTER", 0, {"office PRINTER"}},            // the same in other letters: no extended one
+      {"Hall printer", 0, {"Ex:Hall printer"}},             // another one: the extended diagnosis did it
+      {"Hall printer", 1, {"Ex:Hall printer", "Hall printer"}},  // not handled there: the plain one too
+  };
+  for (const Case& c : cases) {
+    externals.diagnosed.clear();
+    externals.diagnosisExResult = c.exResult;
+    EXPECT_TRUE(op->SendCommand("CT_DIAGNOSIS", c.named));
+    EXPECT_EQ(externals.diagnosed, c.calls) << c.named << c.exResult;
+  }
+  EXPECT_NE(LogText().find("Diagnose [Hall printer]"), std::string::npos);
 }
 
 }  // namespace
