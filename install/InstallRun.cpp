@@ -53,8 +53,7 @@ void CInstallRun::RecordResult(int index, bool succeeded, bool listFailure) {
   CRegistry::SetValue(ItemKey(index).c_str(), "InstallNow", static_cast<DWORD>(2), HKEY_LOCAL_MACHINE);
   if (!item->driverName.empty()) {
     m_printers.MarkInstalled(item->printerName.c_str());
-    m_env.SetPrinterInstalled(true);
-    m_env.Log().Write("Printer was installed");
+    m_env.SetPrinterInstalled(true);  // logs "Printer was installed"
   }
 }
 

@@ -5,6 +5,7 @@
 #include "app/Log.h"
 #include "app/SystemUtil.h"
 #include "fileops/FileEngine.h"
+#include "fileops/InstallHistory.h"
 #include "printer/PrinterHandle.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
@@ -602,12 +603,19 @@ bool CMyPrinter::MyCopyInfFile(const char* infPath, const char* signedOs) {
   if (IsEmpty(infPath)) return false;
   const bool nt5 = family == 17;
   const bool isSigned = nt5 && MyIsInfSigned(infPath);
+  // What is placed in the system's folders is recorded in the run's history:
+  // the uninstall takes it away with the rest of the product.
+  const char* history = m_env.InstallingHistoryKey().c_str();
 
   if (isSigned) {
     // The signed copy is the one in the installation folder, beside its catalog.
     const std::string installed = ReplaceDirectory(infPath, m_env.SourceDirectory(), m_env.InstallDirectory());
-    if (SetupCopyOEMInfA(installed.c_str(), nullptr, SPOST_PATH, SP_COPY_NOOVERWRITE, nullptr, 0, nullptr, nullptr))
+    char placed[MAX_PATH] = {};
+    if (SetupCopyOEMInfA(installed.c_str(), nullptr, SPOST_PATH, SP_COPY_NOOVERWRITE, placed, MAX_PATH, nullptr,
+                         nullptr)) {
+      if (placed[0] != '\0') RecordHistory(placed, HISTORY_FILE, history);
       return true;
+    }
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_EXISTS) return true;
     m_log.WriteError(error, "SetupCopyOEMInf (%s)", installed.c_str());
@@ -620,11 +628,11 @@ bool CMyPrinter::MyCopyInfFile(const char* infPath, const char* signedOs) {
     // An unsigned driver: the system asks for its files again, from the
     // setup source path, so they are kept under the system's drivers folder.
     const std::string drivers = m_env.SystemDirectory() + "\\drivers\\" + m_env.Manufacturer();
-    if (!CopyDirectory(DirectoryOf(infPath).c_str(), drivers.c_str(), true)) {
+    if (!CopyDirectory(DirectoryOf(infPath).c_str(), drivers.c_str(), true, history)) {
       m_log.Write("copy directory fail!! [%s]", drivers.c_str());
       return false;
     }
-    if (!CopyFileOver(infPath, target.c_str())) {
+    if (!CopyFileOver(infPath, target.c_str(), history)) {
       const DWORD error = GetLastError();
       m_log.WriteError(error, "Copy %s to %s fail", infPath, target.c_str());
       return false;
@@ -637,7 +645,7 @@ bool CMyPrinter::MyCopyInfFile(const char* infPath, const char* signedOs) {
     return true;
   }
 
-  if (!CopyFileOver(infPath, target.c_str())) {
+  if (!CopyFileOver(infPath, target.c_str(), history)) {
     const DWORD error = GetLastError();
     m_log.WriteError(error, "Copy %s to %s fail", infPath, target.c_str());
     return false;

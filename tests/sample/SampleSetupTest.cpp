@@ -134,6 +134,12 @@ std::string ProgramsGroup() {
   return std::string(programs) + "\\Halvorn LaserLine 420";
 }
 
+std::string InfDirectory() {
+  char windows[MAX_PATH] = {};
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  return std::string(windows) + "\\inf";
+}
+
 // The newest log of setup.exe in the temporary folder.
 std::string LatestLog() {
   char temp[MAX_PATH] = {};
@@ -275,6 +281,7 @@ class SampleSetupTest : public ::testing::Test {
     EXPECT_TRUE(FileExists(destination + "\\Install\\data\\drvsetup.exe"));
     EXPECT_TRUE(FileExists(destination + "\\Monitor\\hvmon.ini"));
     EXPECT_TRUE(FileExists(ProgramsGroup() + "\\Halvorn LaserLine 420 release notes.lnk"));
+    EXPECT_TRUE(FileExists(InfDirectory() + "\\hvll420.inf"));  // placed for the default printer
     const std::string installed = std::string(kProgramKey) + "\\Installed";
     EXPECT_EQ(Text(installed, "Dest_Dir"), destination);
     EXPECT_TRUE(KeyExists(installed + "\\InstHistory"));
@@ -292,6 +299,7 @@ class SampleSetupTest : public ::testing::Test {
     EXPECT_FALSE(DriverInstalled(kPrinter));
     EXPECT_FALSE(FileExists(Destination())) << Listing(Destination());
     EXPECT_FALSE(FileExists(ProgramsGroup()));
+    EXPECT_FALSE(FileExists(InfDirectory() + "\\hvll420.inf"));
     EXPECT_FALSE(KeyExists(std::string(kProgramKey) + "\\Installed"));
     EXPECT_FALSE(KeyExists(std::string(kProgramKey) + "\\Installing"));
     EXPECT_FALSE(KeyExists(kUninstallEntry));
