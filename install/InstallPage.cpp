@@ -5,18 +5,9 @@
 #include "app/PrivateMessages.h"
 #include "install/Item.h"
 #include "install/ItemList.h"
+#include "profile/TextUtil.h"
 
 #include <commctrl.h>
-
-namespace {
-
-std::string WithName(std::string text, const std::string& name) {
-  for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + name.size()))
-    text.replace(at, 2, name);
-  return text;
-}
-
-}  // namespace
 
 CInstallPage::CInstallPage(CInstallEnv& env, CPageHost& host, HWND parent, int templateNumber,
                            const Services& services, bool setPrinterArguments)
@@ -49,7 +40,7 @@ void CInstallPage::WaitForWorkers() {
 std::string CInstallPage::PageText(const char* key, const char* fallback, const std::string& name) const {
   std::string text;
   if (!m_info.Lookup(key, text, false)) text = fallback;
-  return WithName(text, name);
+  return ReplaceEveryPlaceholder(text, name);
 }
 
 void CInstallPage::OnShow(const std::string& parameter) {

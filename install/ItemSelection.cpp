@@ -5,16 +5,7 @@
 #include "install/Item.h"
 #include "install/ItemList.h"
 #include "profile/Registry.h"
-
-namespace {
-
-std::string WithName(std::string text, const std::string& name) {
-  for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + name.size()))
-    text.replace(at, 2, name);
-  return text;
-}
-
-}  // namespace
+#include "profile/TextUtil.h"
 
 DWORD CItemSelection::SetupType() const {
   DWORD type = 1;
@@ -70,7 +61,8 @@ std::vector<SELECTION_ROW> CItemSelection::BuildRows(DWORD itemType) {
                                      : setupType == 2  ? &item.removeDesc
                                      : setupType >= 3 && setupType <= 5 ? &item.repairDesc
                                                                         : nullptr;
-    if (description != nullptr && !description->empty()) row.description = WithName(*description, item.displayName);
+    if (description != nullptr && !description->empty())
+      row.description = ReplaceEveryPlaceholder(*description, item.displayName);
     row.tooltip = item.tooltip;
     rows.push_back(row);
   }

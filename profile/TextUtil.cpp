@@ -62,6 +62,13 @@ std::string ReplaceFirstPlaceholder(const std::string& text, const std::string& 
   return result;
 }
 
+std::string ReplaceEveryPlaceholder(const std::string& text, const std::string& value) {
+  std::string result = text;
+  for (size_t at = result.find("%s"); at != std::string::npos; at = result.find("%s", at + value.size()))
+    result.replace(at, 2, value);
+  return result;
+}
+
 namespace {
 
 bool IsDelimiter(const char* delimiters, char c) {

@@ -19,6 +19,8 @@ DWORD HexFromRight(const std::string& text);
 // text with its first "%s" replaced by value. Texts of the scripts are
 // filled this way, never through printf.
 std::string ReplaceFirstPlaceholder(const std::string& text, const std::string& value);
+// text with every "%s" replaced by value.
+std::string ReplaceEveryPlaceholder(const std::string& text, const std::string& value);
 
 // The n-th (from 0) token of text split at any of the delimiter characters;
 // runs of delimiters count as one. False for empty inputs, negative n or too

@@ -11,9 +11,9 @@
 #include "app/SystemError.h"
 #include "app/WinApp.h"
 #include "app/Wnd.h"
-#include "install/PrinterTable.h"
 #include "printer/ExternalFnt.h"
 #include "profile/Registry.h"
+#include "support/FakePrinterTable.h"
 #include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
 
@@ -108,25 +108,6 @@ class DeviceHelpers : public CExternalFnt {
     diagnosed.push_back(std::string("Ex:") + printer);
     return diagnosisExResult;
   }
-};
-
-// A printer table that only knows which printers this run installed.
-class InstalledPrinters : public CPrinterTable {
- public:
-  std::vector<std::string> names;
-  bool IsDriverInstalled(const char*) const override { return false; }
-  void ClearRecords() override {}
-  bool AddRecord(const PRINTER_SOURCE&) override { return true; }
-  std::string PrinterNameOfItem(int) const override { return std::string(); }
-  bool InstallParameterLine(int, const char*, std::string&) const override { return false; }
-  bool UninstallParameterLine(int, std::string&) const override { return false; }
-  bool MarkInstalled(const char*) override { return false; }
-  bool AnyInstalled() const override { return !names.empty(); }
-  std::vector<std::string> InstalledPrinterNames() const override { return names; }
-  bool SetAllPorts(const char*, bool) override { return true; }
-  void ApplyDefaultAndShares() override {}
-  void Diagnose() override {}
-  void ApplyPortsNamesAndDefault() override {}
 };
 
 class CmdOperatorTest : public ::testing::Test, protected testing_support::MediumEnvironment {
@@ -689,13 +670,13 @@ TEST_F(CmdOperatorTest, LocalPrinterCommandsFollowTheConnection) {
 TEST_F(CmdOperatorTest, DiagnosisTakesTheNamedOrTheInstalledPrinter) {
   Start();
   externals.fake = true;
-  InstalledPrinters printers;
+  testing_support::FakePrinterTable printers;
   op->SetItems(nullptr, &printers);
   EXPECT_FALSE(op->SendCommand("CT_DIAGNOSIS"));  // none named, none installed
   EXPECT_NE(LogText().find("Diagnosis fail!! (Printer Name not found)"), std::string::npos);
   EXPECT_TRUE(externals.diagnosed.empty());
 
-  printers.names = {"Office printer"};
+  printers.marked = {"Office printer"};
   struct Case {
     const char* named;
     int exResult;

@@ -7,7 +7,7 @@
 #include "install/ItemSelectPage.h"
 
 #include "install/ItemList.h"
-#include "install/PrinterTable.h"
+#include "support/FakePrinterTable.h"
 #include "wizard/WizardFixture.h"
 
 #include <commctrl.h>
@@ -19,27 +19,6 @@
 #include <vector>
 
 namespace {
-
-class NoPrinters : public CPrinterTable {
- public:
-  bool IsDriverInstalled(const char*) const override { return false; }
-  void ClearRecords() override {}
-  bool AddRecord(const PRINTER_SOURCE&) override { return true; }
-  std::string PrinterNameOfItem(int) const override { return std::string(); }
-  bool InstallParameterLine(int, const char*, std::string&) const override { return false; }
-  bool UninstallParameterLine(int, std::string&) const override { return false; }
-  bool MarkInstalled(const char* name) override {
-    marked.push_back(name);
-    return true;
-  }
-  bool AnyInstalled() const override { return !marked.empty(); }
-  std::vector<std::string> InstalledPrinterNames() const override { return marked; }
-  bool SetAllPorts(const char*, bool) override { return true; }
-  void ApplyDefaultAndShares() override {}
-  void Diagnose() override {}
-  void ApplyPortsNamesAndDefault() override {}
-  std::vector<std::string> marked;
-};
 
 // An installer library whose MyInstall succeeds for the items named GOOD.
 class TestInstaller : public CExternalFnt {
@@ -166,7 +145,7 @@ class InstallPagesTest : public testing_support::WizardTest {
                : "<none>";
   }
 
-  NoPrinters printers;
+  testing_support::FakePrinterTable printers;
   TestInstaller installer;
   std::unique_ptr<CItemList> items;
   std::unique_ptr<TestPages> pages;

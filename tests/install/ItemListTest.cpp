@@ -11,6 +11,7 @@
 #include "install/PrinterTable.h"
 #include "printer/ExternalFnt.h"
 #include "profile/Registry.h"
+#include "support/FakePrinterTable.h"
 #include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
 #include "wizard/CommandHost.h"
@@ -24,53 +25,6 @@
 #include <vector>
 
 namespace {
-
-class FakePrinters : public CPrinterTable {
- public:
-  std::set<std::string> drivers;  // installed on "the system"
-  std::vector<PRINTER_SOURCE> records;
-  int clears = 0;
-
-  bool IsDriverInstalled(const char* driverName) const override { return drivers.count(driverName) > 0; }
-  void ClearRecords() override {
-    records.clear();
-    ++clears;
-  }
-  bool AddRecord(const PRINTER_SOURCE& source) override {
-    records.push_back(source);
-    return true;
-  }
-  std::string PrinterNameOfItem(int itemIndex) const override {
-    const PRINTER_SOURCE* record = Find(itemIndex);
-    return record != nullptr ? record->printerName : std::string();
-  }
-  bool InstallParameterLine(int itemIndex, const char* languageAbbr, std::string& line) const override {
-    const PRINTER_SOURCE* record = Find(itemIndex);
-    if (record == nullptr) return false;
-    line = "\"" + record->infPath + "\" /L\"" + languageAbbr + "\"";
-    return true;
-  }
-  bool UninstallParameterLine(int itemIndex, std::string& line) const override {
-    const PRINTER_SOURCE* record = Find(itemIndex);
-    if (record == nullptr) return false;
-    line = "\"" + record->infPath + "\" /U";
-    return true;
-  }
-  bool MarkInstalled(const char*) override { return false; }
-  bool AnyInstalled() const override { return false; }
-  std::vector<std::string> InstalledPrinterNames() const override { return {}; }
-  bool SetAllPorts(const char*, bool) override { return false; }
-  void ApplyDefaultAndShares() override {}
-  void Diagnose() override {}
-  void ApplyPortsNamesAndDefault() override {}
-
- private:
-  const PRINTER_SOURCE* Find(int itemIndex) const {
-    for (const PRINTER_SOURCE& record : records)
-      if (record.itemIndex == itemIndex) return &record;
-    return nullptr;
-  }
-};
 
 // Answers the device test; no helper library is loaded.
 class FakeHelpers : public CExternalFnt {
@@ -187,7 +141,7 @@ class ItemListTest : public ::testing::Test, protected testing_support::MediumEn
   }
   std::string ItemKey(const char* name) const { return env->InstallingKey() + "\\Items\\" + name; }
 
-  FakePrinters printers;
+  testing_support::FakePrinterTable printers;
   FakeHelpers helpers;
   FakeRunner runner;
   std::unique_ptr<CItemList> list;

@@ -4,8 +4,8 @@
 #include "install/ItemSelection.h"
 
 #include "install/ItemList.h"
-#include "install/PrinterTable.h"
 #include "printer/ExternalFnt.h"
+#include "support/FakePrinterTable.h"
 #include "support/MediumEnvironment.h"
 #include "support/TestSupport.h"
 #include "wizard/DlgInfo.h"
@@ -17,23 +17,6 @@
 #include <vector>
 
 namespace {
-
-class NoPrinters : public CPrinterTable {
- public:
-  bool IsDriverInstalled(const char*) const override { return false; }
-  void ClearRecords() override {}
-  bool AddRecord(const PRINTER_SOURCE&) override { return true; }
-  std::string PrinterNameOfItem(int) const override { return std::string(); }
-  bool InstallParameterLine(int, const char*, std::string&) const override { return false; }
-  bool UninstallParameterLine(int, std::string&) const override { return false; }
-  bool MarkInstalled(const char*) override { return false; }
-  bool AnyInstalled() const override { return false; }
-  std::vector<std::string> InstalledPrinterNames() const override { return {}; }
-  bool SetAllPorts(const char*, bool) override { return true; }
-  void ApplyDefaultAndShares() override {}
-  void Diagnose() override {}
-  void ApplyPortsNamesAndDefault() override {}
-};
 
 // Alpha CHK, Beta UNCHK, Gamma GRAYCHK, Delta ALL, Epsilon NO, and Zeta
 // (CHK), the only one installed: its uninstall value is there.
@@ -77,7 +60,7 @@ class ItemSelectionTest : public ::testing::Test, protected testing_support::Med
   }
   const CItem& Item(const char* name) { return *items->GetItem(items->FindItem(name)); }
 
-  NoPrinters printers;
+  testing_support::FakePrinterTable printers;
   CExternalFnt helpers;  // none loaded: no device answers
   std::unique_ptr<CItemList> items;
   std::unique_ptr<CItemSelection> selection;
