@@ -9,8 +9,8 @@
 
 #include <commctrl.h>
 
-CInstallPage::CInstallPage(CInstallEnv& env, CPageHost& host, HWND parent, int templateNumber,
-                           const Services& services, bool setPrinterArguments)
+CInstallPage::CInstallPage(CInstallEnv& env, CPageHost& host, HWND parent, int templateNumber, const Services& services,
+                           bool setPrinterArguments)
     : CScriptDlg(env, host, parent, templateNumber),
       m_run(env, services.items, services.helpers, services.printers),
       m_services(services),
@@ -202,8 +202,7 @@ void CInstallResultPage::OnFinished() {
 void CInstallResultPage::OnTimer(UINT_PTR id) {
   if (id == kProgressTimer)
     SendDlgItemMessageA(Handle(), kProgressId, PBM_SETPOS, static_cast<WPARAM>(m_smoother.Tick(Position())), 0);
-  else if (id == kListTimer)
-    m_results.Tick();
+  else if (id == kListTimer) m_results.Tick();
 }
 
 // ---------------------------------------------------------------------------

@@ -22,7 +22,9 @@ int CInstallRun::CheckedCount() const {
   return count;
 }
 
-std::string CInstallRun::ItemKey(int index) const { return m_env.InstallingKey() + "\\Items\\" + m_items.GetItemName(index); }
+std::string CInstallRun::ItemKey(int index) const {
+  return m_env.InstallingKey() + "\\Items\\" + m_items.GetItemName(index);
+}
 
 bool CInstallRun::RunItem(int index, const std::string& logName) {
   const CItem* item = m_items.GetItem(index);

@@ -57,8 +57,8 @@ std::vector<SELECTION_ROW> CItemSelection::BuildRows(DWORD itemType) {
       row.value = state == CHECK_CHK ? 1 : state == CHECK_GRAYCHK ? 2 : 0;
     }
     row.text = item.displayName;
-    const std::string* description = setupType == 1   ? &item.installDesc
-                                     : setupType == 2  ? &item.removeDesc
+    const std::string* description = setupType == 1                     ? &item.installDesc
+                                     : setupType == 2                   ? &item.removeDesc
                                      : setupType >= 3 && setupType <= 5 ? &item.repairDesc
                                                                         : nullptr;
     if (description != nullptr && !description->empty())

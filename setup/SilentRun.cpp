@@ -44,8 +44,7 @@ bool KeyExists(const std::string& path) {
 // The run's interpreter, joined to the item list while it lives.
 struct SilentInterpreter {
   SilentInterpreter(CInstallEnv& env, CHelperLibraries& helpers, CItemList& items, CPrinterTable& printers)
-      : host(env.Log()), buffer(std::make_unique<CMD_STRUCT>()), commands(env, helpers, host, *buffer),
-        list(items) {
+      : host(env.Log()), buffer(std::make_unique<CMD_STRUCT>()), commands(env, helpers, host, *buffer), list(items) {
     commands.SetItems(&items, &printers);
     items.SetCommandRunner(&commands);
   }

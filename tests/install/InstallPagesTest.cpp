@@ -46,7 +46,8 @@ class TestPages : public CPageFactory {
             CCommandRunner& runner)
       : m_env(env), m_items(items), m_services{items, helpers, printers, runner, nullptr} {}
   std::unique_ptr<CScriptDlg> MakePage(int templateNumber, CPageHost& host, HWND parent) override {
-    if (templateNumber == CItemSelectPage::kTemplate) return std::make_unique<CItemSelectPage>(m_env, host, parent, m_items);
+    if (templateNumber == CItemSelectPage::kTemplate)
+      return std::make_unique<CItemSelectPage>(m_env, host, parent, m_items);
     if (templateNumber == CInstallResultPage::kTemplate)
       return std::make_unique<CInstallResultPage>(m_env, host, parent, m_services);
     if (templateNumber == CInstallStatusPage::kTemplate)
@@ -66,7 +67,8 @@ class TestPages : public CPageFactory {
 const char kItems[] =
     "[OPTION]\r\nSHOW_INST_ERROR = 1\r\nDEVICE_INSTALL = 0\r\n"
     "[ITEM_INFO]\r\nGOOD\r\nBAD\r\nSPARE\r\n"
-    "[GOOD]\r\nDISPLAY_NAME = Good tool\r\nINST_CMD = .\\data\\tool.exe\r\nDRIVER_NAME = Good driver\r\nPRINTER_NAME = Good printer\r\n"
+    "[GOOD]\r\nDISPLAY_NAME = Good tool\r\nINST_CMD = .\\data\\tool.exe\r\nDRIVER_NAME = Good driver\r\nPRINTER_NAME = "
+    "Good printer\r\n"
     "DEFAULT_INST_TYPE = CHK\r\n"
     "[BAD]\r\nDISPLAY_NAME = Bad tool\r\nINST_CMD = .\\data\\tool.exe\r\nDEFAULT_INST_TYPE = CHK\r\n"
     "[SPARE]\r\nDISPLAY_NAME = Spare tool\r\nINST_CMD = .\\data\\tool.exe\r\nDEFAULT_INST_TYPE = UNCHK\r\n";
@@ -79,8 +81,12 @@ std::string Pages(const std::string& installPage) {
          "[LIST]\r\nPOSITION = 10,10\r\nSIZE = 300,100\r\n"
          "[ALL]\r\nNAME = All\r\nPOSITION = 10,120\r\nSIZE = 100,20\r\n"
          "[NEXT.ITEMS]\r\nNAME = Next\r\nPOSITION = 200,150\r\nSIZE = 80,24\r\nCMD_TYPE = CT_OPEN_DLG\r\n"
-         "CMD_PARAM1 = " + installPage + "\r\nCMD_PARAM2 = NORMAL.DONE\r\n"
-         "[" + installPage + "]\r\nFIXED_STATIC_STATE = STATE\r\nFIXED_LIST_RESULT = RESULTS\r\nPROGRESS_BAR = BAR\r\n"
+         "CMD_PARAM1 = " +
+         installPage +
+         "\r\nCMD_PARAM2 = NORMAL.DONE\r\n"
+         "[" +
+         installPage +
+         "]\r\nFIXED_STATIC_STATE = STATE\r\nFIXED_LIST_RESULT = RESULTS\r\nPROGRESS_BAR = BAR\r\n"
          "FIXED_NEXT = NEXT.RUN\r\nSTR_COMPLETED = %s done\r\nSTR_FAIL = %s failed\r\nSTR_INST_ERROR = Failed:\r\n"
          "NUM_OF_CONTENT = 2\r\nCONTENT_RECT_0 = 50,20,300,40\r\nCONTENT_RECT_1 = 50,60,300,80\r\n"
          "[STATE]\r\nPOSITION = 10,10\r\nSIZE = 300,16\r\n[RESULTS]\r\nPOSITION = 10,30\r\nSIZE = 300,100\r\n"
@@ -139,8 +145,8 @@ class InstallPagesTest : public testing_support::WizardTest {
   }
   std::string Record(const char* item, const char* name) const {
     DWORD value = 0;
-    return CRegistry::GetValue((env->InstallingKey() + "\\Items\\" + item).c_str(), name, &value,
-                               HKEY_LOCAL_MACHINE) == ERROR_SUCCESS
+    return CRegistry::GetValue((env->InstallingKey() + "\\Items\\" + item).c_str(), name, &value, HKEY_LOCAL_MACHINE) ==
+                   ERROR_SUCCESS
                ? std::to_string(value)
                : "<none>";
   }

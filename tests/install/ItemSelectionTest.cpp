@@ -55,7 +55,8 @@ class ItemSelectionTest : public ::testing::Test, protected testing_support::Med
   // "Name=value" of each row, in order.
   static std::string Shown(const std::vector<SELECTION_ROW>& rows) {
     std::string text;
-    for (const SELECTION_ROW& row : rows) text += (text.empty() ? "" : " ") + row.text + "=" + std::to_string(row.value);
+    for (const SELECTION_ROW& row : rows)
+      text += (text.empty() ? "" : " ") + row.text + "=" + std::to_string(row.value);
     return text;
   }
   const CItem& Item(const char* name) { return *items->GetItem(items->FindItem(name)); }
@@ -77,7 +78,7 @@ TEST_F(ItemSelectionTest, RowsFollowThePagesItemType) {
       {"ALL, UNCHK", "Alpha=0 Beta=0 Gamma=0 Delta=0 Epsilon=0 Zeta=0"},  // greyed ones too
       {"ALL, CHK", "Alpha=1 Beta=1 Gamma=1 Delta=1 Epsilon=1 Zeta=1"},
       {"NORMAL, UNCHK", "Alpha=1 Beta=0 Gamma=2 Zeta=1"},  // no filter: the forced mark does not apply
-      {"NORMAL, TYPE_UNIN", "Alpha=1 Zeta=1"},              // only items with an uninstall
+      {"NORMAL, TYPE_UNIN", "Alpha=1 Zeta=1"},             // only items with an uninstall
   };
   SetupType(1);
   for (const Case& c : cases) {

@@ -195,8 +195,8 @@ class SampleSetupTest : public ::testing::Test {
     ASSERT_TRUE(CopyFileA(BuildTreeFile("setup.exe").c_str(), medium.File("setup.exe").c_str(), FALSE));
     CopyMatching(BuildTreeFile("helpers"), "*.dll", medium.File("data"));
     CopyMatching(BuildTreeFile("helpers"), "*.exe", medium.File("data"));
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\drvsetup.exe").c_str(), medium.File("data\\drvsetup.exe").c_str(),
-                          FALSE));
+    ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\drvsetup.exe").c_str(),
+                          medium.File("data\\drvsetup.exe").c_str(), FALSE));
     CreateDirectoryA(medium.File("data\\Monitor").c_str(), nullptr);
     ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\monsetup.exe").c_str(),
                           medium.File("data\\Monitor\\monsetup.exe").c_str(), FALSE));
