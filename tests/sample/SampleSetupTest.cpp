@@ -317,6 +317,11 @@ TEST_F(SampleSetupTest, SilentInstallOnTheGivenPortThenSilentUninstallLeavesNoth
   EXPECT_NE(log.find("Set Printer Port : FILE:"), std::string::npos) << log;
   EXPECT_NE(log.find("LASERLINE_DRIVER Installation/ReInstallation/Uninstallation ==> Success"), std::string::npos);
 
+  // A reinstall over it runs the items again and keeps everything.
+  ASSERT_EQ(RunSetup("/R /S /P FILE:"), 0u) << LatestLog();
+  ExpectInstalled("FILE:");
+  EXPECT_NE(LatestLog().find("Items\\LASERLINE_DRIVER,1)"), std::string::npos);  // installed before: reinstalled
+
   ASSERT_EQ(RunSetup("/U /S"), 0u) << LatestLog();
   ExpectNothingLeft();
 }
