@@ -18,6 +18,7 @@
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
+#include "wizard/MessageBox.h"
 
 #include <shellapi.h>
 
@@ -52,11 +53,6 @@ DWORD ShellExecuteError(const SHELLEXECUTEINFOA& execute) {
       return code != 0 && code <= 32 ? code : ERROR_GEN_FAILURE;
   }
 }
-
-constexpr char kDefaultCancelMessage[] =
-    "Setup is not complete. If you quit the setup program now, the components you requested to add/remove will "
-    "not be installed/uninstalled.\r\nYou may run the setup program at a later time to complete the "
-    "operations.\r\nAre you sure you want to quit the setup?";
 
 void CopyField(char* field, const char* text) { mbcs::CopyCut(field, kCommandFieldSize, text, std::strlen(text)); }
 

@@ -13,6 +13,12 @@
 
 class CInstallEnv;
 
+// What a cancel asks when the configuration's CANCEL_DLG has no CANCEL_MSG.
+constexpr char kDefaultCancelMessage[] =
+    "Setup is not complete. If you quit the setup program now, the components you requested to add/remove will "
+    "not be installed/uninstalled.\r\nYou may run the setup program at a later time to complete the "
+    "operations.\r\nAre you sure you want to quit the setup?";
+
 class CMessageBox : public CDialog {
  public:
   static constexpr int kTemplate = 133;

@@ -22,6 +22,8 @@ class CPageHost {
   // The program's message box owned by the wizard: 1 for its first button,
   // 2 for its second; a null or empty caption is the program name.
   virtual int ShowMessage(const char* text, const char* caption, UINT style) = 0;
+  // Makes directory the run's destination (what the destination box chose).
+  virtual void SetDestination(const char* directory) = 0;
 };
 
 class CScriptDlg;

@@ -9,6 +9,7 @@
 #include "profile/Mbcs.h"
 #include "profile/TextUtil.h"
 #include "wizard/Bitmaps.h"
+#include "wizard/DestinationBox.h"
 #include "wizard/HoverControl.h"
 #include "wizard/PageHost.h"
 
@@ -89,6 +90,10 @@ void CPageObjects::Create(HWND page, HWND parent) {
       }
       const_cast<OBJECT_RECORD&>(*record).control = CreateObjectControl(*record, kind, id);
     }
+  }
+  if (!m_info.DestinationBox().empty()) {
+    m_destinationBox = std::make_unique<CDestinationBox>(m_env, m_host, m_info.DestinationBox());
+    if (!m_destinationBox->Create(page)) m_destinationBox.reset();
   }
 }
 
@@ -566,6 +571,7 @@ void CPageObjects::DestroyControls() {
       if (record->control != nullptr) DestroyWindow(record->control);
     }
   }
+  m_destinationBox.reset();
 }
 
 void CPageObjects::Destroy() {
@@ -582,6 +588,7 @@ void CPageObjects::Destroy() {
   m_tooltip = nullptr;
   m_languageBox = nullptr;
   m_languageCodes.clear();
+  m_destinationBox.reset();
   m_commandControls.clear();
   for (HFONT font : m_fonts) DeleteObject(font);
   m_fonts.clear();

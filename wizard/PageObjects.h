@@ -1,6 +1,6 @@
 // CPageObjects: the objects of one page as its section's records describe
 // them (buttons, links, bitmaps, texts, animations, result lists, the
-// language box, the text viewer). It makes their controls on the page, owns
+// language box, the text viewer, the destination box). It makes their controls on the page, owns
 // what they are drawn with (fonts, bitmaps, the tooltip window), draws the
 // owner-drawn ones, follows the pointer over links and buttons and turns
 // their clicks into commands for the wizard. The page around them (frame,
@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class CDestinationBox;
 class CHoverControl;
 class CInstallEnv;
 class CPageHost;
@@ -113,4 +114,5 @@ class CPageObjects {
   std::vector<std::unique_ptr<CShownNotice>> m_resultLists;
   HWND m_languageBox = nullptr;
   std::vector<std::string> m_languageCodes;  // of the language box's entries
+  std::unique_ptr<CDestinationBox> m_destinationBox;  // of a DEST_DIR. object
 };

@@ -5,6 +5,7 @@
 #include "app/PrivateMessages.h"
 #include "app/UserMessage.h"
 #include "app/HelperLibraries.h"
+#include "wizard/CopyPage.h"
 #include "wizard/MessageBox.h"
 #include "wizard/ProgressWindow.h"
 #include "profile/Mbcs.h"
@@ -120,6 +121,8 @@ int CWizard::CreatePage(const char* section) {
   // others build on the same base.
   std::unique_ptr<CScriptDlg> page;
   if (m_factory != nullptr) page = m_factory->MakePage(templateNumber, *this, Handle());
+  if (page == nullptr && templateNumber == CCopyPage::kTemplate)
+    page = std::make_unique<CCopyPage>(m_env, *this, Handle());
   if (page == nullptr)
     page = templateNumber == CScriptDlg::kPlainTemplate
                ? std::make_unique<CNormalPage>(m_env, *this, Handle())
@@ -343,6 +346,8 @@ std::vector<std::string> CWizard::CheckedItemNames() const {
 }
 
 HMODULE CWizard::ResourceModule() const { return m_externals.Module(CHelperLibraries::kResource); }
+
+void CWizard::SetDestination(const char* directory) { m_env.SetDestination(directory); }
 
 void CWizard::PostPageCommand(const CommandText& command) {
   if (m_runner == nullptr) return;

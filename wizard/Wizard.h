@@ -63,6 +63,7 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   void Quit(int exitCode) override;
   // CPageHost
   void PostPageCommand(const CommandText& command) override;
+  void SetDestination(const char* directory) override;
   HMODULE ResourceModule() const override;
   std::vector<std::string> CheckedItemNames() const override;
 

@@ -28,10 +28,13 @@ class TestWizard : public CWizard {
  public:
   using CWizard::CWizard;
   std::vector<std::string> messages;
+  UINT lastStyle = 0;
+  int answer = 1;  // the button the recorded message box gives back
   int quits = 0;
-  int ShowMessage(const char* text, const char*, UINT) override {
+  int ShowMessage(const char* text, const char*, UINT style) override {
     messages.push_back(text);
-    return 1;
+    lastStyle = style;
+    return answer;
   }
   void Quit(int) override { ++quits; }
   HMODULE resources = nullptr;
