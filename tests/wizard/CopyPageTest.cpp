@@ -114,6 +114,7 @@ class CopyPageTest : public testing_support::WizardTest {
     testing_support::WizardTest::TearDown();
     g_click = nullptr;
   }
+  // Lets the wizard work, one message at a time, until done says so.
   template <typename Done>
   bool RunUntil(Done done) {
     for (int tick = 0; tick < 300; ++tick) {
@@ -121,6 +122,7 @@ class CopyPageTest : public testing_support::WizardTest {
       while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
+        if (done()) return true;
       }
       if (done()) return true;
       Sleep(30);
@@ -236,6 +238,28 @@ TEST_P(CopyPageExitTest, ExitUndoesTheCopyAndEnds) {
 
 // At the first file (only it was copied) and at the last (all three were).
 INSTANTIATE_TEST_SUITE_P(At, CopyPageExitTest, ::testing::Values("a.txt", "keep.txt"));
+
+// The wizard closed while the worker copies: the page waits for it, and the
+// copy cut short is taken back.
+TEST_F(CopyPageTest, APageClosedInTheMiddleWaitsForItsWorkerAndTakesTheCopyBack) {
+  Prepare();
+  CCopyPage* page = ShowCopyPage();
+  ASSERT_NE(page, nullptr);
+  // Answer the worker until it shows its first file; it then copies it and
+  // waits for the page to take its step.
+  HWND line = GetDlgItem(page->Handle(), CCopyPage::kFileNameId);
+  ASSERT_TRUE(RunUntil([&] {
+    char text[512] = {};
+    GetWindowTextA(line, text, sizeof text);
+    return std::string(text).find("a.txt") != std::string::npos;
+  }));
+  EXPECT_TRUE(page->IsRunning());
+  interpreter.reset();
+  wizard.reset();
+  EXPECT_EQ(Listing(dest.Path()), (std::vector<std::string>{"keep.txt"}));
+  EXPECT_EQ(ReadFileBytes(dest.File("keep.txt")), "earlier");
+  EXPECT_EQ(HistoryFiles(), 0u);
+}
 
 TEST_F(CopyPageTest, AListThatCannotBeLoadedEndsThePageAtOnce) {
   Start(kCopyPages);
