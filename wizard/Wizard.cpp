@@ -5,8 +5,11 @@
 #include "app/PrivateMessages.h"
 #include "app/UserMessage.h"
 #include "app/HelperLibraries.h"
+#include "wizard/FinishPage.h"
+#include "wizard/LicensePage.h"
 #include "wizard/MessageBox.h"
 #include "wizard/ProgressWindow.h"
+#include "wizard/TestPrintPage.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
@@ -120,10 +123,7 @@ int CWizard::CreatePage(const char* section) {
   // others build on the same base.
   std::unique_ptr<CScriptDlg> page;
   if (m_factory != nullptr) page = m_factory->MakePage(templateNumber, *this, Handle());
-  if (page == nullptr)
-    page = templateNumber == CScriptDlg::kPlainTemplate
-               ? std::make_unique<CNormalPage>(m_env, *this, Handle())
-               : std::make_unique<CScriptDlg>(m_env, *this, Handle(), templateNumber);
+  if (page == nullptr) page = MakeOwnPage(templateNumber);
   page->SetSection(section);
   if (!page->Create(Handle())) {
     m_env.Log().Write("Create Dialog Fail [%s]", section);
@@ -133,6 +133,21 @@ int CWizard::CreatePage(const char* section) {
   EnableWindow(page->Handle(), FALSE);
   m_pages.push_back(std::move(page));
   return static_cast<int>(m_pages.size()) - 1;
+}
+
+std::unique_ptr<CScriptDlg> CWizard::MakeOwnPage(int templateNumber) {
+  switch (templateNumber) {
+    case CScriptDlg::kPlainTemplate:
+      return std::make_unique<CNormalPage>(m_env, *this, Handle());
+    case CLicensePage::kTemplate:
+      return std::make_unique<CLicensePage>(m_env, *this, Handle());
+    case CFinishPage::kTemplate:
+      return std::make_unique<CFinishPage>(m_env, *this, Handle());
+    case CTestPrintPage::kTemplate:
+      return std::make_unique<CTestPrintPage>(m_env, *this, Handle(), m_externals);
+    default:
+      return std::make_unique<CScriptDlg>(m_env, *this, Handle(), templateNumber);
+  }
 }
 
 int CWizard::FindDialog(const char* section) {
@@ -343,6 +358,22 @@ std::vector<std::string> CWizard::CheckedItemNames() const {
 }
 
 HMODULE CWizard::ResourceModule() const { return m_externals.Module(CHelperLibraries::kResource); }
+
+bool CWizard::RunPageCommand(const CommandText& command) {
+  return RunCommand(command.type.c_str(), command.params[0].c_str(), command.params[1].c_str(),
+                    command.params[2].c_str(), command.params[3].c_str(), command.params[4].c_str());
+}
+
+std::string CWizard::TestPagePrinter() const {
+  std::string printer = m_factory != nullptr ? m_factory->InstalledPrinterName() : std::string();
+  if (!printer.empty()) return printer;
+  // What the printer steps recorded as the printer to make default.
+  char stored[CRegistry::kMaxString] = {};
+  if (CRegistry::GetValue(m_env.InstallingKey().c_str(), "Default_Printer", stored, HKEY_LOCAL_MACHINE) ==
+      ERROR_SUCCESS)
+    printer = stored;
+  return printer;
+}
 
 void CWizard::PostPageCommand(const CommandText& command) {
   if (m_runner == nullptr) return;

@@ -28,10 +28,14 @@ class TestWizard : public CWizard {
  public:
   using CWizard::CWizard;
   std::vector<std::string> messages;
+  std::vector<int> answers;  // given to the message boxes in turn; then 1
   int quits = 0;
   int ShowMessage(const char* text, const char*, UINT) override {
     messages.push_back(text);
-    return 1;
+    if (answers.empty()) return 1;
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
   }
   void Quit(int) override { ++quits; }
   HMODULE resources = nullptr;
@@ -74,8 +78,8 @@ class WizardTest : public ::testing::Test, protected MediumEnvironment {
     medium.Write("data\\rorevi.hvi", config);
     ASSERT_TRUE(StartEnvironment());
     shared = std::make_unique<CMD_STRUCT>();
-    wizard = std::make_unique<TestWizard>(*env, externals);
-    interpreter = std::make_unique<CCmdOperator>(*env, externals, *wizard, *shared);
+    wizard = std::make_unique<TestWizard>(*env, Helpers());
+    interpreter = std::make_unique<CCmdOperator>(*env, Helpers(), *wizard, *shared);
     wizard->SetCommandRunner(interpreter.get());
     ASSERT_EQ(wizard->Create(env->ProgramName()), CWizard::kCreated);
   }
@@ -92,6 +96,9 @@ class WizardTest : public ::testing::Test, protected MediumEnvironment {
     SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
     return wizard->CurrentPage();
   }
+  // The helper libraries of the wizard and the interpreter; a test's own
+  // table can stand in for them.
+  virtual CExternalFnt& Helpers() { return externals; }
   void TearDown() override {
     interpreter.reset();
     wizard.reset();
