@@ -297,9 +297,7 @@ void CWizard::RefreshAllDialogs(HWND progress) {
 bool CWizard::RunModalPage(const char* name) {
   const int templateNumber = PageTemplateFor(name);
   if (templateNumber == 0) return true;  // no page type takes that name
-  std::unique_ptr<CScriptDlg> page = templateNumber == CScriptDlg::kPlainTemplate
-                                         ? std::make_unique<CNormalPage>(m_env, *this, Handle())
-                                         : std::make_unique<CScriptDlg>(m_env, *this, Handle(), templateNumber);
+  std::unique_ptr<CScriptDlg> page = MakeOwnPage(templateNumber);
   page->SetSection(name);
   EnableWindow(Handle(), FALSE);
   if (m_background != nullptr) EnableWindow(m_background, FALSE);

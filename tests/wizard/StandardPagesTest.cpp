@@ -144,7 +144,7 @@ class StandardPagesTest : public testing_support::WizardTest {
 // ---------------------------------------------------------------------------
 // License page
 
-TEST(LicenseTextTest, RichTextOnlyWithTheMarkerAtTheStartAndTheBraceAtTheEnd) {
+TEST(StandardPagesLicenseText, RichTextOnlyWithTheMarkerAtTheStartAndTheBraceAtTheEnd) {
   const struct {
     const char* text;
     bool rich;
@@ -194,7 +194,7 @@ TEST_P(LicenseFileTest, LoadsTheFileAsItsFormatSaysAndLogsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, LicenseFileTest,
+    StandardPagesLicense, LicenseFileTest,
     ::testing::Values(LicenseCase{"Rtf", "eula.rtf", "{\\rtf1\\ansi Read \\b these\\b0  terms}",
                                   "License File Format is RTF !!", "Read these terms"},
                       LicenseCase{"Plain", "eula.txt", "Plain terms", "License File Format is not RTF !!",
@@ -250,7 +250,7 @@ TEST_P(LicenseRadioTest, NextWaitsForAgreementOnlyWhenBothRadiosAreThere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Radios, LicenseRadioTest,
+    StandardPagesLicense, LicenseRadioTest,
     ::testing::Values(RadioCase{"BothWithoutInit", "", true, false, true, false},
                       RadioCase{"BothInitDisagree", "FIXED_RADIO_INIT = 1\r\n", true, false, true, false},
                       RadioCase{"BothInitAgree", "FIXED_RADIO_INIT = 0\r\n", true, true, false, true},
@@ -361,7 +361,7 @@ const char kOpenUrl[] = "CT_OPEN_URL(www.register.example)";
 const char kPrintMeta[] = "CT_PRINT_META_TEST_PAGE(Test printer,page.wmf)";
 const char kEnd[] = "CT_COMMAND(END.CMDS)";
 
-INSTANTIATE_TEST_SUITE_P(Boxes, FinishEndTest,
+INSTANTIATE_TEST_SUITE_P(StandardPagesFinish, FinishEndTest,
                          ::testing::Values(EndCase{"Neither", true, false, false, {kEnd}},
                                            EndCase{"Online", true, true, false, {kOpenUrl, kEnd}},
                                            EndCase{"OnlineWithoutAddress", false, true, false, {kEnd}},
@@ -372,7 +372,7 @@ INSTANTIATE_TEST_SUITE_P(Boxes, FinishEndTest,
 // ---------------------------------------------------------------------------
 // Test-print page
 
-TEST(TestPageTypeTest, TrimmedAndInAnyCase) {
+TEST(StandardPagesTestPageType, TrimmedAndInAnyCase) {
   const struct {
     const char* text;
     CTestPrint::Type type;
@@ -413,7 +413,7 @@ TEST_P(TestPrintTypeTest, PrintsThePageOfTheConfiguredType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Types, TestPrintTypeTest,
+    StandardPagesTestPrint, TestPrintTypeTest,
     ::testing::Values(
         TypeCase{"Standard", "", "PrintTestPage(Test printer,Hello,www.page.example,page.bmp)"},
         TypeCase{"Unknown", "TEST_PAGE_TYPE = BMP\r\n", "PrintTestPage(Test printer,Hello,www.page.example,page.bmp)"},
@@ -457,7 +457,7 @@ TEST_P(TestPrintNextTest, NextGoesOnWholeOnlyWhenAPageWasPrinted) {
                                                                 : "CT_OPEN_DLG(NORMAL.SKIPPED)"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Choices, TestPrintNextTest,
+INSTANTIATE_TEST_SUITE_P(StandardPagesTestPrint, TestPrintNextTest,
                          ::testing::Values(NextCase{"YesConnected", 0, 0, 0, {}, 0, true},
                                            NextCase{"NoSelected", 0, 1, 0, {}, 0, false},
                                            NextCase{"NoSelectedButBoxChecked", 1, 1, 0, {}, 0, true},
