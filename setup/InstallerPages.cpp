@@ -3,6 +3,7 @@
 #include "install/InstallPage.h"
 #include "install/ItemList.h"
 #include "install/ItemSelectPage.h"
+#include "install/PrinterTable.h"
 
 std::unique_ptr<CScriptDlg> CInstallerPages::MakePage(int templateNumber, CPageHost& host, HWND parent) {
   if (templateNumber == CItemSelectPage::kTemplate)
@@ -23,4 +24,9 @@ std::vector<std::string> CInstallerPages::CheckedItemNames() const {
     if (item->checked) names.push_back(item->displayName);
   }
   return names;
+}
+
+std::string CInstallerPages::InstalledPrinterName() const {
+  const std::vector<std::string> names = m_printers.InstalledPrinterNames();
+  return names.empty() ? std::string() : names.front();
 }

@@ -28,6 +28,7 @@ class CInstallerPages : public CPageFactory {
 
   std::unique_ptr<CScriptDlg> MakePage(int templateNumber, CPageHost& host, HWND parent) override;
   std::vector<std::string> CheckedItemNames() const override;
+  std::string InstalledPrinterName() const override;
 
  private:
   CInstallEnv& m_env;

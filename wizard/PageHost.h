@@ -24,6 +24,14 @@ class CPageHost {
   virtual int ShowMessage(const char* text, const char* caption, UINT style) = 0;
   // Makes directory the run's destination (what the destination box chose).
   virtual void SetDestination(const char* directory) = 0;
+  // Runs a command at once, for a page that needs its result or its effect
+  // before it goes on; false without an interpreter.
+  virtual bool RunPageCommand(const CommandText& command) = 0;
+  // The end command of the start section (else the one of the setup type).
+  virtual void RunEndCommand() = 0;
+  // The printer a test page goes to: the one this run installed, else the
+  // run's default printer; empty when neither is known.
+  virtual std::string TestPagePrinter() const = 0;
 };
 
 class CScriptDlg;
@@ -38,4 +46,6 @@ class CPageFactory {
   virtual std::unique_ptr<CScriptDlg> MakePage(int templateNumber, CPageHost& host, HWND parent) = 0;
   // Display names of the items chosen for this run.
   virtual std::vector<std::string> CheckedItemNames() const = 0;
+  // The first printer this run installed; empty when none (or unknown).
+  virtual std::string InstalledPrinterName() const { return std::string(); }
 };

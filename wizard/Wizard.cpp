@@ -6,8 +6,11 @@
 #include "app/UserMessage.h"
 #include "app/HelperLibraries.h"
 #include "wizard/CopyPage.h"
+#include "wizard/FinishPage.h"
+#include "wizard/LicensePage.h"
 #include "wizard/MessageBox.h"
 #include "wizard/ProgressWindow.h"
+#include "wizard/TestPrintPage.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
@@ -121,12 +124,7 @@ int CWizard::CreatePage(const char* section) {
   // others build on the same base.
   std::unique_ptr<CScriptDlg> page;
   if (m_factory != nullptr) page = m_factory->MakePage(templateNumber, *this, Handle());
-  if (page == nullptr && templateNumber == CCopyPage::kTemplate)
-    page = std::make_unique<CCopyPage>(m_env, *this, Handle());
-  if (page == nullptr)
-    page = templateNumber == CScriptDlg::kPlainTemplate
-               ? std::make_unique<CNormalPage>(m_env, *this, Handle())
-               : std::make_unique<CScriptDlg>(m_env, *this, Handle(), templateNumber);
+  if (page == nullptr) page = MakeOwnPage(templateNumber);
   page->SetSection(section);
   if (!page->Create(Handle())) {
     m_env.Log().Write("Create Dialog Fail [%s]", section);
@@ -136,6 +134,23 @@ int CWizard::CreatePage(const char* section) {
   EnableWindow(page->Handle(), FALSE);
   m_pages.push_back(std::move(page));
   return static_cast<int>(m_pages.size()) - 1;
+}
+
+std::unique_ptr<CScriptDlg> CWizard::MakeOwnPage(int templateNumber) {
+  switch (templateNumber) {
+    case CScriptDlg::kPlainTemplate:
+      return std::make_unique<CNormalPage>(m_env, *this, Handle());
+    case CCopyPage::kTemplate:
+      return std::make_unique<CCopyPage>(m_env, *this, Handle());
+    case CLicensePage::kTemplate:
+      return std::make_unique<CLicensePage>(m_env, *this, Handle());
+    case CFinishPage::kTemplate:
+      return std::make_unique<CFinishPage>(m_env, *this, Handle());
+    case CTestPrintPage::kTemplate:
+      return std::make_unique<CTestPrintPage>(m_env, *this, Handle(), m_externals);
+    default:
+      return std::make_unique<CScriptDlg>(m_env, *this, Handle(), templateNumber);
+  }
 }
 
 int CWizard::FindDialog(const char* section) {
@@ -285,9 +300,7 @@ void CWizard::RefreshAllDialogs(HWND progress) {
 bool CWizard::RunModalPage(const char* name) {
   const int templateNumber = PageTemplateFor(name);
   if (templateNumber == 0) return true;  // no page type takes that name
-  std::unique_ptr<CScriptDlg> page = templateNumber == CScriptDlg::kPlainTemplate
-                                         ? std::make_unique<CNormalPage>(m_env, *this, Handle())
-                                         : std::make_unique<CScriptDlg>(m_env, *this, Handle(), templateNumber);
+  std::unique_ptr<CScriptDlg> page = MakeOwnPage(templateNumber);
   page->SetSection(name);
   EnableWindow(Handle(), FALSE);
   if (m_background != nullptr) EnableWindow(m_background, FALSE);
@@ -348,6 +361,22 @@ std::vector<std::string> CWizard::CheckedItemNames() const {
 HMODULE CWizard::ResourceModule() const { return m_externals.Module(CHelperLibraries::kResource); }
 
 void CWizard::SetDestination(const char* directory) { m_env.SetDestination(directory); }
+
+bool CWizard::RunPageCommand(const CommandText& command) {
+  return RunCommand(command.type.c_str(), command.params[0].c_str(), command.params[1].c_str(),
+                    command.params[2].c_str(), command.params[3].c_str(), command.params[4].c_str());
+}
+
+std::string CWizard::TestPagePrinter() const {
+  std::string printer = m_factory != nullptr ? m_factory->InstalledPrinterName() : std::string();
+  if (!printer.empty()) return printer;
+  // What the printer steps recorded as the printer to make default.
+  char stored[CRegistry::kMaxString] = {};
+  if (CRegistry::GetValue(m_env.InstallingKey().c_str(), "Default_Printer", stored, HKEY_LOCAL_MACHINE) ==
+      ERROR_SUCCESS)
+    printer = stored;
+  return printer;
+}
 
 void CWizard::PostPageCommand(const CommandText& command) {
   if (m_runner == nullptr) return;

@@ -39,7 +39,6 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   bool ShowDialog(int index, const std::string& parameter);
   bool RunCommand(const char* type, const char* p1 = nullptr, const char* p2 = nullptr, const char* p3 = nullptr,
                   const char* p4 = nullptr, const char* p5 = nullptr);
-  void RunEndCommand();
   void RefreshAllDialogs(HWND progress = nullptr);
 
   const std::string& ClassName() const { return m_className; }
@@ -66,6 +65,9 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   void SetDestination(const char* directory) override;
   HMODULE ResourceModule() const override;
   std::vector<std::string> CheckedItemNames() const override;
+  bool RunPageCommand(const CommandText& command) override;
+  void RunEndCommand() override;
+  std::string TestPagePrinter() const override;
 
   void SetBackgroundWindow(HWND background) { m_background = background; }
   void SetCommandRunner(CCommandRunner* runner) { m_runner = runner; }
@@ -76,6 +78,8 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
 
  private:
   int CreatePage(const char* section);
+  // The page types the wizard has of its own: plain, license, finish, test print.
+  std::unique_ptr<CScriptDlg> MakeOwnPage(int templateNumber);
   void Start(bool succeeded);
   void SizeFor(const CScriptDlg& page);
 

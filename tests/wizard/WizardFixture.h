@@ -29,11 +29,17 @@ class TestWizard : public CWizard {
   using CWizard::CWizard;
   std::vector<std::string> messages;
   UINT lastStyle = 0;
-  int answer = 1;  // the button the recorded message box gives back
+  int answer = 1;            // the button the recorded message box gives back
+  std::vector<int> answers;  // given to the message boxes in turn before answer
   int quits = 0;
   int ShowMessage(const char* text, const char*, UINT style) override {
     messages.push_back(text);
     lastStyle = style;
+    if (!answers.empty()) {
+      const int first = answers.front();
+      answers.erase(answers.begin());
+      return first;
+    }
     return answer;
   }
   void Quit(int) override { ++quits; }
@@ -77,8 +83,8 @@ class WizardTest : public ::testing::Test, protected MediumEnvironment {
     medium.Write("data\\rorevi.hvi", config);
     ASSERT_TRUE(StartEnvironment());
     shared = std::make_unique<CMD_STRUCT>();
-    wizard = std::make_unique<TestWizard>(*env, externals);
-    interpreter = std::make_unique<CCmdOperator>(*env, externals, *wizard, *shared);
+    wizard = std::make_unique<TestWizard>(*env, Helpers());
+    interpreter = std::make_unique<CCmdOperator>(*env, Helpers(), *wizard, *shared);
     wizard->SetCommandRunner(interpreter.get());
     ASSERT_EQ(wizard->Create(env->ProgramName()), CWizard::kCreated);
   }
@@ -95,6 +101,9 @@ class WizardTest : public ::testing::Test, protected MediumEnvironment {
     SendMessageA(wizard->Handle(), WM_USER_START, 1, 0);
     return wizard->CurrentPage();
   }
+  // The helper libraries of the wizard and the interpreter; a test's own
+  // table can stand in for them.
+  virtual CExternalFnt& Helpers() { return externals; }
   void TearDown() override {
     interpreter.reset();
     wizard.reset();
