@@ -88,15 +88,27 @@ struct WarningScript {
   std::vector<std::function<void(HWND box)>> steps;
   std::vector<std::string> texts;
   bool pageStayedCurrent = true;
+  int ticksOnAnswered = 0;  // how long a box stays up after its step
+  bool forcedClosed = false;
 };
 WarningScript* g_script = nullptr;
 
 void CALLBACK AnswerWarning(HWND, UINT, UINT_PTR, DWORD) {
   if (g_script == nullptr || g_script->page == nullptr) return;
   HWND box = g_script->page->WarningWindow();
-  // A box is answered once (the mark goes with it).
-  if (box == nullptr || !IsWindowVisible(box) || GetPropA(box, "answered") != nullptr) return;
+  if (box == nullptr || !IsWindowVisible(box)) return;
+  // A box is answered once (the mark goes with it). One the page should
+  // have closed and did not is closed here after about three seconds, so
+  // that the fault fails the test instead of hanging it.
+  if (GetPropA(box, "answered") != nullptr) {
+    if (++g_script->ticksOnAnswered > 300) {
+      g_script->forcedClosed = true;
+      EndDialog(box, 2);
+    }
+    return;
+  }
   SetPropA(box, "answered", box);
+  g_script->ticksOnAnswered = 0;
   char text[256] = {};
   GetDlgItemTextA(box, CMessageBox::kTextId, text, sizeof text);
   g_script->texts.emplace_back(text);
@@ -243,6 +255,7 @@ TEST_F(DeviceConnectPageTest, NextChecksThePrinterAndWarnsUntilTheUserDecides) {
     Click(page);
     EXPECT_EQ(script.texts, std::vector<std::string>(c.warnings, "Connect the printer now"));
     EXPECT_TRUE(script.pageStayedCurrent);  // the page stays while the user is asked
+    EXPECT_FALSE(script.forcedClosed);
     EXPECT_TRUE(RunUntilShown(c.target)) << LogText();
     EXPECT_FALSE(page->HasNotification());
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page->Handle(), CScriptDlg::kNextButtonId)));
@@ -266,6 +279,7 @@ TEST_F(DeviceConnectPageTest, AnArrivalWhileTheWarningIsUpDisablesItsButtonsAndG
     noEnabled = IsWindowEnabled(GetDlgItem(box, CMessageBox::kSecondButtonId)) != FALSE;
   }};
   Click(page);
+  EXPECT_FALSE(script.forcedClosed);
   EXPECT_EQ(script.texts.size(), 1u);
   EXPECT_FALSE(yesEnabled);
   EXPECT_FALSE(noEnabled);
