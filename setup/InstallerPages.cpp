@@ -1,5 +1,6 @@
 #include "setup/InstallerPages.h"
 
+#include "device/DeviceConnectPage.h"
 #include "install/InstallPage.h"
 #include "install/ItemList.h"
 #include "install/ItemSelectPage.h"
@@ -8,6 +9,8 @@
 std::unique_ptr<CScriptDlg> CInstallerPages::MakePage(int templateNumber, CPageHost& host, HWND parent) {
   if (templateNumber == CItemSelectPage::kTemplate)
     return std::make_unique<CItemSelectPage>(m_env, host, parent, m_items);
+  if (templateNumber == CDeviceConnectPage::kTemplate)
+    return std::make_unique<CDeviceConnectPage>(m_env, host, parent, CDeviceConnectPage::Services{m_helpers});
   if (m_runner == nullptr) return nullptr;
   const CInstallPage::Services services{m_items, m_helpers, m_printers, *m_runner, m_startPnPWatch};
   if (templateNumber == CInstallResultPage::kTemplate)

@@ -1,6 +1,6 @@
 // CInstallerPages: the page factory the application hands the wizard. It
 // makes the pages whose behaviour lives above the wizard (item selection,
-// installation) with what they work on.
+// installation, device connection) with what they work on.
 #pragma once
 
 #include "wizard/PageHost.h"

@@ -5,6 +5,7 @@
 #include "setup/InstallerApp.h"
 #include "setup/StartSection.h"
 #include "app/UserMessage.h"
+#include "device/DeviceConnectPage.h"
 #include "profile/Registry.h"
 #include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
@@ -329,6 +330,33 @@ TEST_F(ApplicationTest, WizardStartsInFrontOfItsBackdropBehindAnInitialisationWi
   }
   EXPECT_EQ(owned, 1);
   EXPECT_EQ(FindWindowA(nullptr, "Preparing the test setup"), nullptr);
+}
+
+// The device connection page of a configuration is the application's own:
+// its Next button placed, its window registered for USB arrivals.
+TEST_F(ApplicationTest, TheApplicationMakesTheDeviceConnectionPage) {
+  medium.Write("data\\rorevi.hvi",
+               "[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nDEVICE_CONNECT.WAIT\r\nNORMAL.DONE\r\n"
+               "[DEVICE_CONNECT.WAIT]\r\nFIXED_NEXT = NEXT.WAIT\r\n"
+               "[NEXT.WAIT]\r\nNAME = Go on\r\nPOSITION = 20,30\r\nSIZE = 80,24\r\nCMD_TYPE = CT_OPEN_DLG\r\n"
+               "CMD_PARAM1 = NORMAL.DONE\r\n[NORMAL.DONE]\r\n");
+  medium.Write("data\\tool.exe", "an item's program, not run here");
+  CInstallerApp app;
+  ASSERT_TRUE(Start(app, "[ITEM_INFO]\r\nTOOL\r\n[TOOL]\r\nDISPLAY_NAME = Tool\r\nINST_CMD = .\\data\\tool.exe\r\n"));
+  ASSERT_TRUE(app.CreateWizardWindow()) << testing_support::ReadFileBytes(app.Log().GetPath());
+  ASSERT_TRUE(app.InitWizard()) << testing_support::ReadFileBytes(app.Log().GetPath());
+  ASSERT_EQ(app.Wizard()->PageCount(), 2);
+  auto* page = dynamic_cast<CDeviceConnectPage*>(app.Wizard()->Page(0));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(dynamic_cast<CDeviceConnectPage*>(app.Wizard()->Page(1)), nullptr);
+  EXPECT_TRUE(page->HasNotification());
+  HWND next = GetDlgItem(page->Handle(), CScriptDlg::kNextButtonId);
+  char text[32] = {};
+  GetWindowTextA(next, text, sizeof text);
+  EXPECT_STREQ(text, "Go on");
+  RECT place;
+  GetWindowRect(next, &place);
+  EXPECT_EQ(place.right - place.left, 80);
 }
 
 TEST_F(ApplicationTest, BackdropIsPaintedInTheDialogColourFromTheStart) {
