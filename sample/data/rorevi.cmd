@@ -12,27 +12,14 @@ CT_DELETE_FILE = DELETE.BETA_LEFTOVERS
 FILE = $DEST_DIR$\beta-notes.txt
 DIRECTORY = $DEST_DIR$\Beta
 
-// Next on the options page: the product's files and the driver installer,
-// then the choice of the items.
+// Next on the options page: the texts of the setup's language, then the
+// choice of the items. The product's files follow on the copy page, from
+// the copy sections that COPY_FILE_INFO and the chosen items name.
 [COPY_PRODUCT]
-CT_COPY_FILE = COPY.PRODUCT
 CT_COPY_FILE = COPY.NOTES.EN
 CT_COPY_FILE = COPY.NOTES.GR
 CT_COPY_FILE = COPY.LEGACY_HELP
-CT_COPY_FILE = COPY.INSTALLER
 CT_OPEN_DLG = CUSTOM.ITEMS
-
-// The driver installer and the driver package, in the installation folder:
-// the driver item runs its installer from there, and so does its uninstall
-// when the medium is long gone.
-[COPY.INSTALLER]
-FILE = $SRC_DIR$\data\drvsetup.exe, $DEST_INST_DIR$\data\drvsetup.exe
-DIRECTORY = $SRC_DIR$\data\Driver, $DEST_INST_DIR$\data\Driver, 1, 1
-
-// The driver files with their folder, and the release notes.
-[COPY.PRODUCT]
-DIRECTORY = $SRC_DIR$\data\Driver, $DEST_DIR$\Driver, 1, 1
-FILE = $SRC_DIR$\data\Readme.txt, $DEST_DIR$\Readme.txt
 
 // The texts of the setup's language, as the product's language file.
 [COPY.NOTES.EN]
@@ -48,13 +35,13 @@ FILE = $SRC_DIR$\data\String\Lang_GR.str, $DEST_DIR$\Language.str
 SUPPORTED_OS = WIN98, WINME, WINNT4
 FILE = $SRC_DIR$\data\Readme.txt, $DEST_DIR$\Legacy\Readme.txt
 
-// Finish: the settings of the setup's language, then the end. The update of
-// a successful run (shortcuts, the uninstall entry, the printer's default
-// and the records an uninstall needs) was made by the installation page.
+// Finish: the settings of the setup's language; the finish page then ends
+// the setup. The update of a successful run (shortcuts, the uninstall
+// entry, the printer's default and the records an uninstall needs) was made
+// by the installation page.
 [FINISH_INSTALL]
 CT_ADDREG = ADD_REG.SETTINGS.EN
 CT_ADDREG = ADD_REG.SETTINGS.GR
-CT_APP_TERMINATE
 
 // Letter paper where the setup speaks English, A4 where it speaks German.
 [ADD_REG.SETTINGS.EN]
@@ -95,9 +82,11 @@ VALUE = InstallFolder
 VALUE = Copies
 DELETE_KEY = 1
 
-// What a silent installation copies (the wizard copies the same with the
-// COPY sections above), recorded for the uninstall. The driver item adds
-// its own sections (FILES.INSTALLER, FILES.DRIVER) when it is chosen.
+// The product's files, copied by the copy page (and by a silent install)
+// and recorded for the uninstall: the release notes and the driver files
+// always; the driver item adds the driver installer and its package in the
+// installation folder (FILES.INSTALLER, FILES.DRIVER) when it is chosen, so
+// that the item's installer and its uninstall run from there.
 [COPY_FILE_INFO]
 FILES.README
 FILES.DRIVER_FOLDER

@@ -7,9 +7,12 @@
 
 #include "app/InstallEnv.h"
 #include "app/Log.h"
+#include "fileops/CopyFile.h"
 #include "fileops/FileEngine.h"
+#include "install/ItemList.h"
 #include "printer/ExternalFnt.h"
 #include "profile/Registry.h"
+#include "support/FakePrinterTable.h"
 #include "support/TestSupport.h"
 
 #include <shlobj.h>
@@ -104,8 +107,20 @@ class SampleRunTest : public ::testing::Test {
                           HKEY_LOCAL_MACHINE);
       op = std::make_unique<CCmdOperator>(env, helpers, host, *buffer);
       op->ReadCancelType();
+      // The medium's items need their installers, which this copy lacks:
+      // the list is empty, its records are the product's own.
+      items.SetCommandRunner(op.get());
+      items.Load();
+      op->SetItems(&items, &printers);
     }
+    ~Run() { items.SetCommandRunner(nullptr); }
     bool Section(const char* name) { return op->SendCommand("CT_COMMAND", name); }
+    // What the item page and the copy page do between the options page and
+    // the installation page: the records, then the copy of what they list.
+    bool CopyProduct() {
+      return op->SendCommand("CT_WRITE_ITEM_INFO") &&
+             CCopyFile(env.InstallingHistoryKey(), &log).CopyAll((env.InstallingKey() + "\\CopyFiles").c_str());
+    }
     std::string LogText() const { return ReadFileBytes(log.GetPath()); }
 
     CLog log;
@@ -114,6 +129,8 @@ class SampleRunTest : public ::testing::Test {
     SilentHost host;
     std::unique_ptr<CMD_STRUCT> buffer = std::make_unique<CMD_STRUCT>();
     std::unique_ptr<CCmdOperator> op;
+    testing_support::FakePrinterTable printers;
+    CItemList items{env, helpers, printers};
     bool started = false;
   };
 
@@ -138,15 +155,16 @@ TEST_F(SampleRunTest, AnInstallKeepsWhatItMadeAndTheUninstallRemovesEveryPiece) 
     // The setup speaks German: the German texts and settings.
     EXPECT_TRUE(run.op->SendCommand("CT_CHANGE_LANG", "0x0407"));
     EXPECT_TRUE(run.Section("COPY_PRODUCT"));
+    EXPECT_TRUE(run.CopyProduct());
     EXPECT_EQ(ReadFileBytes(destination + "\\Readme.txt"), ReadFileBytes(kSample + "\\data\\Readme.txt"));
     EXPECT_TRUE(FileExists(destination + "\\Driver\\hvll420.inf"));
     EXPECT_EQ(ReadFileBytes(destination + "\\Language.str"), ReadFileBytes(kSample + "\\data\\String\\Lang_GR.str"));
     EXPECT_FALSE(FileExists(destination + "\\Legacy"));  // for older systems only
 
-    // The records the item page writes, the installation page's update, then Finish.
-    EXPECT_TRUE(run.op->SendCommand("CT_WRITE_ITEM_INFO"));
+    // The installation page's update, then Finish and the end.
     EXPECT_TRUE(run.op->SendCommand("CT_INSTALL_UPDATE"));
     EXPECT_TRUE(run.Section("FINISH_INSTALL"));
+    EXPECT_TRUE(run.op->SendCommand("CT_APP_TERMINATE"));
     EXPECT_EQ(run.host.exitCodes, (std::vector<int>{0}));
     EXPECT_EQ(Text(Settings(), "PaperSize"), "A4");
     EXPECT_EQ(Text(Settings(), "InstallFolder"), destination);
@@ -179,6 +197,7 @@ TEST_F(SampleRunTest, ACancelledRunTakesBackWhatItCopied) {
   ASSERT_TRUE(run.started) << run.LogText();
   EXPECT_TRUE(run.Section("INSTALL_START"));
   EXPECT_TRUE(run.Section("COPY_PRODUCT"));
+  EXPECT_TRUE(run.CopyProduct());
   ASSERT_TRUE(FileExists(Destination() + "\\Driver\\hvll420.inf"));
   EXPECT_EQ(ReadFileBytes(Destination() + "\\Language.str"), ReadFileBytes(kSample + "\\data\\String\\Lang_EN.str"));
 

@@ -159,7 +159,7 @@ std::string LatestLog() {
   return ReadFileBytes(std::string(temp) + newest);
 }
 
-// A visible button of the window's pages that shows text; null for none.
+// A visible button of a window that shows text; null for none.
 HWND FindButton(HWND wizard, const char* text) {
   struct Search {
     const char* text;
@@ -247,19 +247,55 @@ class SampleSetupTest : public ::testing::Test {
     return process != nullptr ? Finish(process) : GetLastError();
   }
 
-  // Clicks the button that shows text on the wizard's current page, once it
-  // is there, and waits until the page has gone on.
+  // A visible button that shows text in a window of the process (the
+  // wizard's current page, or one of its message boxes); null for none.
+  static HWND FindProcessButton(DWORD processId, const char* text) {
+    struct Search {
+      DWORD processId;
+      const char* text;
+      HWND found;
+    } search{processId, text, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM context) WINAPI -> BOOL {
+          auto* s = reinterpret_cast<Search*>(context);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(window, &owner);
+          if (owner != s->processId || !IsWindowVisible(window)) return TRUE;
+          s->found = FindButton(window, s->text);
+          return s->found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  // Clicks the button that shows text once it is there (on the wizard's
+  // current page or in a message box of setup.exe), and waits until it has
+  // gone (the page went on, the box closed).
   static bool Click(HANDLE process, const char* text) {
+    const DWORD processId = GetProcessId(process);
     for (int tick = 0; tick < 1800; ++tick) {  // at most three minutes: an item's installer may be slow
       if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return false;
-      HWND wizard = FindWindowA(kWizardClass, nullptr);
-      HWND button = wizard != nullptr ? FindButton(wizard, text) : nullptr;
+      HWND button = FindProcessButton(processId, text);
       if (button != nullptr) {
         PostMessageA(button, BM_CLICK, 0, 0);
         for (int wait = 0; wait < 600 && IsWindow(button) && IsWindowVisible(button); ++wait) {
           if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) break;
           Sleep(100);
         }
+        return true;
+      }
+      Sleep(100);
+    }
+    return false;
+  }
+
+  // Selects a radio button (it stays visible, unlike a button that moves on).
+  static bool ClickRadio(HANDLE process, const char* text) {
+    const DWORD processId = GetProcessId(process);
+    for (int tick = 0; tick < 600; ++tick) {
+      if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return false;
+      if (HWND radio = FindProcessButton(processId, text)) {
+        SendMessageA(radio, BM_CLICK, 0, 0);
         return true;
       }
       Sleep(100);
@@ -330,9 +366,15 @@ TEST_F(SampleSetupTest, TheWizardInstallsAndItsUninstallRemovesEverything) {
   HANDLE process = Start("");
   ASSERT_NE(process, nullptr);
   EXPECT_TRUE(Click(process, "&Next >"));  // welcome
-  EXPECT_TRUE(Click(process, "&Next >"));  // options: the files are copied
+  EXPECT_TRUE(ClickRadio(process, "I &accept the terms of the license agreement"));
+  EXPECT_TRUE(Click(process, "&Next >"));  // the license, accepted
+  EXPECT_TRUE(Click(process, "&Next >"));  // options and destination
   EXPECT_TRUE(Click(process, "&Next >"));  // the items, as the data file checks them
-  EXPECT_TRUE(Click(process, "&Finish"));  // after the installation page went on by itself
+  // The copy page and the installation page go on by themselves; no printer
+  // is connected here, so the device page warns, and No goes on without it.
+  EXPECT_TRUE(Click(process, "&Next >"));
+  EXPECT_TRUE(Click(process, "&No"));
+  EXPECT_TRUE(Click(process, "&Finish"));
   ASSERT_EQ(Finish(process), 0u) << LatestLog();
   ExpectInstalled("LPT1:");
 
