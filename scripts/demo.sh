@@ -129,16 +129,22 @@ fi
 mkdir -p "$build/screenshots"
 import -window root "$build/screenshots/demo.png" 2>/dev/null || true
 echo "demo: the wizard is open; a picture of it is $build/screenshots/demo.png"
-echo "demo: clicking through it: Next, Next (copies the files), Next (installs the driver and the status monitor), Finish"
+echo "demo: clicking through it: Next, I accept and Next, Next, Next (copies the files, installs the driver and"
+echo "demo: the status monitor), Next on the printer page and No (no printer is connected here), Finish"
+click "$class" "&Next >"
+click "$class" "I &accept the terms of the license agreement"
 click "$class" "&Next >"
 click "$class" "&Next >"
 click "$class" "&Next >"
-# The installation page runs the items' installers, then goes on by itself.
+# The copy page and the installation page go on by themselves.
 for _ in $(seq 1 60); do
   grep -qs "Call MyInstall" "$(latest_log)" && grep -qs "Save Installed Registry Key" "$(latest_log)" && break
   sleep 1
 done
 sleep 3
+click "$class" "&Next >"
+wine "$driver" "Halvorn Printer Installer Program" press 2 >/dev/null 2>&1 || echo "demo: could not answer the printer warning"
+sleep 2
 click "$class" "&Finish"
 wait_for_end
 show_log
