@@ -54,6 +54,17 @@ typedef int(WINAPI* PFN_Diagnosis)(const char* mfg, const char* printer, const c
 typedef int(WINAPI* PFN_DiagnosisEx)(const char* mfg, const char* printer, const char* mdl, const char* vidpid,
                                      int flag);
 
+// The diagnosis library's report: a top-level window of this class whose
+// control kDiagnosisReportId holds the report text; its OK button (IDOK)
+// closes it, and it closes by itself after kDiagnosisAutoCloseMs so that an
+// unattended run is never held up by it.
+constexpr char kDiagnosisWindowClass[] = "HvdiagReport";
+constexpr int kDiagnosisReportId = 100;
+constexpr UINT kDiagnosisAutoCloseMs = 120000;
+// DiagnosisEx flag: no window, only the verdict (0 ready, 2 needs attention,
+// 1 no such printer).
+constexpr int kDiagnosisCheckOnly = 1;
+
 // Network library (NETWORKMAN_DLL).
 typedef int(WINAPI* PFN_MySetNetworkPort)(const char* port, const char* ip, const char* monitor,
                                           const char* monitorFile, const char* mutexName, int standardMonitor);
