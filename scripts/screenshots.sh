@@ -53,22 +53,52 @@ snap "00-page-german"
 wine explorer /desktop=Halvorn,1024x768 "$driver" "$class" language 0 >/dev/null 2>&1 || true
 sleep 3
 
-count=$(sed -n '/^\[INSTALL_PAGES\]/,/^\[/p' "$medium/data/rorevi.hvi" | grep -c '^NORMAL\.\|^[A-Z_0-9]*\.' || true)
-page=1
-while [ "$page" -le "$count" ]; do
-  snap "$(printf '%02d' "$page")-page"
-  if [ "$page" -eq 2 ]; then
-    # The options page opens a modal page from its link.
-    wine explorer /desktop=Halvorn,1024x768 "$driver" "$class" click "About this setup" >/dev/null 2>&1 || true
-    sleep 3
-    snap "$(printf '%02d' "$page")-modal"
-    wine explorer /desktop=Halvorn,1024x768 "$driver" "About this setup" press 61438 >/dev/null 2>&1 || true
-    sleep 2
-  fi
-  wine explorer /desktop=Halvorn,1024x768 "$driver" "$class" next >/dev/null 2>&1 || true
+drive() { wine explorer /desktop=Halvorn,1024x768 "$driver" "$@" >/dev/null 2>&1 || true; }
+click() {
+  drive "$class" click "$1"
   sleep 2
-  page=$((page + 1))
+}
+
+# The pages as a user goes through them.
+snap "01-welcome"
+click "&Next >"
+snap "02-license"
+click "I &accept the terms of the license agreement"
+snap "03-license-accepted"
+click "&Next >"
+snap "04-options-destination"
+# The options page opens a modal page from its link.
+click "About this setup"
+snap "05-modal"
+drive "About this setup" press 61438
+sleep 2
+click "&Next >"
+snap "06-items"
+click "&Next >"
+# The copy page and the installation page go on by themselves.
+sleep 1
+snap "07-copy-or-install"
+for _ in $(seq 1 60); do
+  grep -qs "Save Installed Registry Key" "$(ls -t "$temp_unix"/setup.exe*.log | head -n 1)" && break
+  sleep 1
 done
+sleep 1
+snap "08-installed"
+sleep 3
+snap "09-printer-connection"
+click "&Next >"
+snap "10-printer-warning"
+# No goes on without the printer, to the finish page; the test-print page,
+# which needs a connected printer, is shown from the page list.
+drive "Halvorn Printer Installer Program" press 2
+sleep 2
+snap "11-finish"
+drive "$class" back
+sleep 2
+snap "12-test-print"
+drive "$class" next
+sleep 2
+page=13
 
 wine explorer /desktop=Halvorn,1024x768 "$driver" "$class" close >/dev/null 2>&1 || true
 sleep 3

@@ -44,7 +44,11 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 }  // namespace
 
 bool CLicensePage::IsRichText(const std::string& text) {
-  return text.size() >= 5 && mbcs::EqualNoCase(text.substr(0, 5).c_str(), "{\\rtf") && text.back() == '}';
+  // Editors end a rich-text file with a line break (some with a NUL) after
+  // its closing brace: those do not make it plain text.
+  const size_t end = text.find_last_not_of(std::string(" \t\r\n\0", 5));
+  return text.size() >= 5 && mbcs::EqualNoCase(text.substr(0, 5).c_str(), "{\\rtf") && end != std::string::npos &&
+         text[end] == '}';
 }
 
 void CLicensePage::InitFixedControls() {

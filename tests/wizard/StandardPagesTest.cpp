@@ -146,12 +146,14 @@ class StandardPagesTest : public testing_support::WizardTest {
 
 TEST(StandardPagesLicenseText, RichTextOnlyWithTheMarkerAtTheStartAndTheBraceAtTheEnd) {
   const struct {
-    const char* text;
+    std::string text;
     bool rich;
   } cases[] = {
       {"{\\rtf1 Terms}", true},
       {"{\\RTF1\\ansi Terms}", true},
-      {"{\\rtf1 Terms}\r\n", false},
+      {"{\\rtf1 Terms}\r\n", true},  // the line break an editor ends the file with
+      {std::string("{\\rtf1 Terms}\r\n\0", 16), true},
+      {"{\\rtf1 Terms}\r\n more", false},
       {"{\\rtf1 Terms", false},
       {"Terms {\\rtf1}", false},
       {"{\\rt}", false},
