@@ -112,6 +112,9 @@ void CLicensePage::LoadLicense(const std::string& textSection) {
   const WPARAM format = rich ? SF_RTF : SF_TEXT;
   auto streamIn = [box, format, &stream] { SendMessageA(box, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&stream)); };
   if (!CallGuarded(streamIn)) m_env.Log().Write("LicenseDlg : GPF Error!!!");
+  // The reader starts at the top of the license, not where the stream ended.
+  SendMessageA(box, EM_SETSEL, 0, 0);
+  SendMessageA(box, WM_VSCROLL, SB_TOP, 0);
 }
 
 bool CLicensePage::OnCommand(WORD id, WORD code, HWND control) {
