@@ -87,3 +87,10 @@ void CAPIFunction::SetupCloseInfFile(HINF inf) const {
   }
   m_SetupCloseInfFile(inf);
 }
+
+const CAPIFunction& SharedApiFunctions() {
+  static CAPIFunction api;
+  static const bool loaded = api.Load();
+  (void)loaded;
+  return api;
+}

@@ -107,3 +107,8 @@ class CAPIFunction {
 
   HMODULE m_libraries[kLibraryCount] = {};
 };
+
+// One table for the parts of the program that need no table of their own,
+// loaded the first time it is asked for (a static's start is thread-safe).
+const CAPIFunction& SharedApiFunctions();
+

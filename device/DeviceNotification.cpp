@@ -6,12 +6,7 @@
 
 namespace {
 
-const CAPIFunction& Api() {
-  static CAPIFunction api;
-  static const bool loaded = api.Load();
-  (void)loaded;
-  return api;
-}
+const CAPIFunction& Api() { return SharedApiFunctions(); }
 
 // GUID_DEVINTERFACE_USB_DEVICE: every USB device, the printer among them.
 constexpr GUID kUsbDeviceInterface = {0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};

@@ -12,12 +12,7 @@
 
 namespace {
 
-const CAPIFunction& Api() {
-  static CAPIFunction api;
-  static const bool loaded = api.Load();
-  (void)loaded;
-  return api;
-}
+const CAPIFunction& Api() { return SharedApiFunctions(); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // driver and every file made are removed afterwards.
 #include "helpers/HelperApi.h"
 
+#include "support/TestPrinterDriver.h"
 #include "support/TestSupport.h"
 
 #include <windows.h>
@@ -191,15 +192,8 @@ class DiagnosisLibraryTest : public ::testing::Test {
     ASSERT_TRUE(CopyFileA(WinePostScriptDriver().c_str(), driverPath.c_str(), FALSE));
     const std::string dataFile = m_driverFiles.Write(DataFileName(), "*PPD-Adobe: \"4.3\"\r\n");
     const std::string name = "Halvorn Diagnosis Driver " + m_unique;
-    DRIVER_INFO_3A info = {};
-    info.cVersion = 3;
-    info.pName = const_cast<char*>(name.c_str());
-    info.pDriverPath = const_cast<char*>(driverPath.c_str());
-    info.pDataFile = const_cast<char*>(dataFile.c_str());
-    info.pConfigFile = const_cast<char*>(driverPath.c_str());
-    ASSERT_TRUE(
-        AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE*>(&info), APD_COPY_NEW_FILES | APD_COPY_FROM_DIRECTORY))
-        << GetLastError();
+    DWORD error = 0;
+    ASSERT_TRUE(testing_support::AddTestPrinterDriver(name, driverPath, dataFile, &error)) << error;
     m_driver = name;
   }
 

@@ -10,6 +10,7 @@
 #include "fileops/FileEngine.h"
 #include "printer/ExternalFnt.h"
 #include "printer/PrinterHandle.h"
+#include "support/TestPrinterDriver.h"
 #include "support/MediumEnvironment.h"
 #include "support/TestMedium.h"
 #include "profile/Win32Holders.h"
@@ -154,15 +155,8 @@ class MyPrinterTest : public ::testing::Test, protected testing_support::MediumE
     const std::string dataFile = m_driverFiles.Write("hvt" + m_unique + ".ppd", "*PPD-Adobe: \"4.3\"\r\n");
     const std::string driverPath = m_driverFiles.File(driverFile);
     const std::string name = Unique("Driver");
-    DRIVER_INFO_3A info = {};
-    info.cVersion = 3;
-    info.pName = const_cast<char*>(name.c_str());
-    info.pDriverPath = const_cast<char*>(driverPath.c_str());
-    info.pDataFile = const_cast<char*>(dataFile.c_str());
-    info.pConfigFile = const_cast<char*>(driverPath.c_str());
-    ASSERT_TRUE(
-        AddPrinterDriverExA(nullptr, 3, reinterpret_cast<BYTE*>(&info), APD_COPY_NEW_FILES | APD_COPY_FROM_DIRECTORY))
-        << GetLastError();
+    DWORD error = 0;
+    ASSERT_TRUE(testing_support::AddTestPrinterDriver(name, driverPath, dataFile, &error)) << error;
     m_driver = name;
   }
 
