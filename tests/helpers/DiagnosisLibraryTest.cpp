@@ -200,22 +200,9 @@ class DiagnosisLibraryTest : public ::testing::Test {
   void MakePrinter() {
     const std::string name = "Halvorn Diagnosis " + m_unique;
     port = m_output.File("printer.out");
-    char processor[] = "WinPrint";
-    char dataType[] = "RAW";
-    PRINTER_INFO_2A info = {};
-    info.pPrinterName = const_cast<char*>(name.c_str());
-    info.pPortName = const_cast<char*>(port.c_str());
-    info.pDriverName = const_cast<char*>(m_driver.c_str());
-    info.pPrintProcessor = processor;
-    info.pDatatype = dataType;
-    // Given its settings, the spooler does not ask the driver for them.
-    DEVMODEA settings = {};
-    lstrcpynA(reinterpret_cast<char*>(settings.dmDeviceName), name.c_str(), CCHDEVICENAME);
-    settings.dmSize = sizeof settings;
-    settings.dmSpecVersion = DM_SPECVERSION;
-    info.pDevMode = &settings;
-    HANDLE handle = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-    ASSERT_NE(handle, nullptr) << GetLastError();
+    DWORD error = 0;
+    HANDLE handle = testing_support::AddTestPrinter(name, port, m_driver, &error);
+    ASSERT_NE(handle, nullptr) << error;
     ClosePrinter(handle);
     printer = name;
   }

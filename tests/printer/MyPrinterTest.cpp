@@ -164,22 +164,9 @@ class MyPrinterTest : public ::testing::Test, protected testing_support::MediumE
   std::string MakePrinter(const char* what, const char* port) {
     AddDriver();
     const std::string name = Unique(what);
-    char processor[] = "WinPrint";
-    char dataType[] = "RAW";
-    PRINTER_INFO_2A info = {};
-    info.pPrinterName = const_cast<char*>(name.c_str());
-    info.pPortName = const_cast<char*>(port);
-    info.pDriverName = const_cast<char*>(m_driver.c_str());
-    info.pPrintProcessor = processor;
-    info.pDatatype = dataType;
-    // Given its settings, the spooler does not ask the driver for them.
-    DEVMODEA settings = {};
-    lstrcpynA(reinterpret_cast<char*>(settings.dmDeviceName), name.c_str(), CCHDEVICENAME);
-    settings.dmSize = sizeof settings;
-    settings.dmSpecVersion = DM_SPECVERSION;
-    info.pDevMode = &settings;
-    HANDLE raw = AddPrinterA(nullptr, 2, reinterpret_cast<BYTE*>(&info));
-    EXPECT_NE(raw, nullptr) << name << ": " << GetLastError();
+    DWORD error = 0;
+    HANDLE raw = testing_support::AddTestPrinter(name, port, m_driver, &error);
+    EXPECT_NE(raw, nullptr) << name << ": " << error;
     UniquePrinter printer(raw);
     m_printers.push_back(name);
     return name;
