@@ -456,6 +456,12 @@ void CInstallEnv::SetIP(const char* address) {
   m_log.Write("Set IP : %s", m_ip.c_str());
 }
 
+DWORD CInstallEnv::SetupType() const {
+  DWORD type = 1;
+  if (CRegistry::GetValue(m_installingKey.c_str(), "Setup_Type", &type, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS) type = 1;
+  return type;
+}
+
 void CInstallEnv::SetPrinterInstalled(bool installed) {
   m_printerInstalled = installed;
   if (installed) m_log.Write("Printer was installed");

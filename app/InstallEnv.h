@@ -149,6 +149,9 @@ class CInstallEnv : public CScriptContext {
   bool CommandLinePort() const { return m_commandLinePort; }
   bool NetworkPort() const { return m_networkPort; }
   bool PrinterInstalled() const { return m_printerInstalled; }
+  // Setup_Type of the Installing key: 1 install, 2 uninstall, 3 to 5
+  // reinstall, 6 delete all; 1 when it is not there.
+  DWORD SetupType() const;
   CLog& Log() const { return m_log; }
 
  private:

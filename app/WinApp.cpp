@@ -32,6 +32,11 @@ bool CWinApp::PreTranslateMessage(MSG& message) {
   return m_mainWindow != nullptr && IsDialogMessageA(m_mainWindow, &message) != FALSE;
 }
 
+void WaitStepWithMessages(const HANDLE* handles, DWORD count, DWORD milliseconds) {
+  MsgWaitForMultipleObjects(count, handles, FALSE, milliseconds, QS_ALLINPUT);
+  PumpMessages();
+}
+
 void PumpMessages() {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

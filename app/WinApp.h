@@ -60,3 +60,7 @@ class CWaitCursor {
 
 // Dispatches waiting messages without blocking (for waits on the UI thread).
 void PumpMessages();
+// Waits at most milliseconds for one of the handles or for a message, then
+// dispatches the messages there are: one step of a wait on the UI thread
+// for workers that report to its windows.
+void WaitStepWithMessages(const HANDLE* handles, DWORD count, DWORD milliseconds);

@@ -45,12 +45,7 @@ bool CPageWorker::Stop(CLog& log, const char* name, DWORD limit, DWORD step) {
     }
     // The worker may be posting to this thread, and the wizard must paint.
     HANDLE handle = thread.get();
-    MsgWaitForMultipleObjects(1, &handle, FALSE, step, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
+    WaitStepWithMessages(&handle, 1, step);
   }
   log.Write("Terminate Thread (%s) End", name);
   return ended;

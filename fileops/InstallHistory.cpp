@@ -45,6 +45,22 @@ bool RecordHistory(const char* text, int kind, const char* historyKey) {
   return CRegistry::SetValue(historyKey, kKinds[kind].count, count + 1, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS;
 }
 
+DWORD HistoryCount(const char* historyKey, int kind) {
+  DWORD count = 0;
+  const char* countName = HistoryCountName(kind);
+  if (countName == nullptr || CRegistry::GetValue(historyKey, countName, &count, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS)
+    return 0;
+  return count;
+}
+
+void TruncateHistory(const char* historyKey, int kind, DWORD from) {
+  const DWORD count = HistoryCount(historyKey, kind);
+  if (count <= from) return;
+  for (DWORD index = from; index < count; ++index)
+    CRegistry::DeleteValue(historyKey, EntryName(kind, index).c_str(), HKEY_LOCAL_MACHINE);
+  CRegistry::SetValue(historyKey, HistoryCountName(kind), from, HKEY_LOCAL_MACHINE);
+}
+
 bool MoveHistory(const char* sourceKey, const char* targetKey) {
   if (sourceKey == nullptr || targetKey == nullptr || *sourceKey == '\0' || *targetKey == '\0') return false;
   bool moved = true;

@@ -27,6 +27,12 @@ const char* HistoryEntryFormat(int kind);
 // an unknown kind or when the key cannot be written.
 bool RecordHistory(const char* text, int kind, const char* historyKey);
 
+// The number of entries of a kind in a history; 0 when there are none.
+DWORD HistoryCount(const char* historyKey, int kind);
+// Takes the entries of a kind from index `from` on out of a history again
+// (what an undone step had recorded).
+void TruncateHistory(const char* historyKey, int kind, DWORD from);
+
 // Appends every entry of source to target, then deletes source with its
 // subkeys and emptied parents.
 bool MoveHistory(const char* sourceKey, const char* targetKey);

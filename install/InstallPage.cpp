@@ -3,6 +3,7 @@
 #include "app/InstallEnv.h"
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
+#include "app/WinApp.h"
 #include "install/Item.h"
 #include "install/ItemList.h"
 #include "profile/TextUtil.h"
@@ -28,12 +29,7 @@ void CInstallPage::WaitForWorkers() {
     if (m_runThread) threads[count++] = m_runThread.get();
     if (m_finishThread) threads[count++] = m_finishThread.get();
     if (count == 0) break;
-    MsgWaitForMultipleObjects(count, threads, FALSE, 100, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
+    WaitStepWithMessages(threads, count, 100);
   }
 }
 

@@ -8,13 +8,6 @@
 #include "profile/Registry.h"
 #include "wizard/CommandHost.h"
 
-DWORD CInstallRun::SetupType() const {
-  DWORD type = 1;
-  if (CRegistry::GetValue(m_env.InstallingKey().c_str(), "Setup_Type", &type, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS)
-    type = 1;
-  return type;
-}
-
 int CInstallRun::CheckedCount() const {
   int count = 0;
   for (int index = 0; index < m_items.GetCount(); ++index)
@@ -44,7 +37,7 @@ void CInstallRun::RecordResult(int index, bool succeeded, bool listFailure) {
     if (listFailure) m_items.AddFailure(index);
     return;
   }
-  if (SetupType() == 2) {
+  if (m_env.SetupType() == 2) {
     item->installed = false;
     CRegistry::DeleteKey((m_env.InstalledKey() + "\\Items\\" + item->name).c_str(), false, HKEY_LOCAL_MACHINE);
     return;
@@ -60,5 +53,5 @@ void CInstallRun::RecordResult(int index, bool succeeded, bool listFailure) {
 }
 
 bool CInstallRun::Finish(CCommandRunner& runner) const {
-  return runner.SendCommand(SetupType() == 2 ? "CT_DELETE_ALL" : "CT_INSTALL_UPDATE");
+  return runner.SendCommand(m_env.SetupType() == 2 ? "CT_DELETE_ALL" : "CT_INSTALL_UPDATE");
 }

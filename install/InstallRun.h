@@ -20,8 +20,6 @@ class CInstallRun {
   CInstallRun(CInstallEnv& env, CItemList& items, CHelperLibraries& helpers, CPrinterTable& printers)
       : m_env(env), m_items(items), m_helpers(helpers), m_printers(printers) {}
 
-  // Setup_Type of the Installing key; 1 when it is missing.
-  DWORD SetupType() const;
   int CheckedCount() const;
   // The Installing key's record of an item.
   std::string ItemKey(int index) const;

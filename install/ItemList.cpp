@@ -67,13 +67,6 @@ std::string StringValue(const std::string& key, const char* name) {
   return text;
 }
 
-bool ValueExists(const std::string& key, const char* name) {
-  char text[CRegistry::kMaxString] = {};
-  DWORD number = 0;
-  return CRegistry::GetValue(key.c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS ||
-         CRegistry::GetValue(key.c_str(), name, &number, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS;
-}
-
 // A string value of a record when there is a text, else none: a record
 // written again must not keep what an earlier writing said.
 void SetOrDelete(const std::string& key, const char* name, const std::string& text) {
@@ -341,7 +334,7 @@ int CItemList::GetInstallType(int index, bool cached) {
 
 bool CItemList::IsInstalled(const CItem& item) const {
   if (!item.driverName.empty()) return m_printers.IsDriverInstalled(item.driverName.c_str());
-  if (!item.uninstallKey.empty()) return ValueExists(m_env.UninstallInfoKey(), item.uninstallKey.c_str());
+  if (!item.uninstallKey.empty()) return CRegistry::ValueExists(m_env.UninstallInfoKey().c_str(), item.uninstallKey.c_str());
   DWORD now = 0;
   const std::string key = m_env.InstalledKey() + "\\Items\\" + item.name;
   return CRegistry::GetValue(key.c_str(), "InstallNow", &now, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS && now == 2;

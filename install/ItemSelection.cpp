@@ -7,13 +7,6 @@
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
 
-DWORD CItemSelection::SetupType() const {
-  DWORD type = 1;
-  if (CRegistry::GetValue(m_env.InstallingKey().c_str(), "Setup_Type", &type, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS)
-    type = 1;
-  return type;
-}
-
 bool CItemSelection::QualifiesFor(DWORD purpose, int index) {
   CItem& item = *m_items.GetItem(index);
   const char* display = item.displayName.c_str();
@@ -35,7 +28,7 @@ bool CItemSelection::QualifiesFor(DWORD purpose, int index) {
 std::vector<SELECTION_ROW> CItemSelection::BuildRows(DWORD itemType) {
   std::vector<SELECTION_ROW> rows;
   m_alwaysInstalled.clear();
-  const DWORD setupType = SetupType();
+  const DWORD setupType = m_env.SetupType();
   const DWORD filter = itemType & kFilterMask;
   const DWORD forced = itemType & kForcedMask;
   const DWORD purpose = itemType & kPurposeMask;
@@ -71,7 +64,7 @@ std::vector<SELECTION_ROW> CItemSelection::BuildRows(DWORD itemType) {
 
 CItemSelection::Choice CItemSelection::Apply(const std::vector<SELECTION_ROW>& rows) {
   Choice choice;
-  const DWORD setupType = SetupType();
+  const DWORD setupType = m_env.SetupType();
   auto note = [&](const CItem& item) {
     if (item.checked && !item.driverName.empty()) choice.anyDriver = true;
   };

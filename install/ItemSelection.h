@@ -35,8 +35,6 @@ class CItemSelection {
 
   CItemSelection(CInstallEnv& env, CItemList& items) : m_env(env), m_items(items) {}
 
-  // Setup_Type of the Installing key; 1 (install) when it is missing.
-  DWORD SetupType() const;
   // The rows of a page whose ITEM_TYPE gives itemType, in item order.
   std::vector<SELECTION_ROW> BuildRows(DWORD itemType);
 

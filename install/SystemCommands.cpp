@@ -7,7 +7,6 @@
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
-#include "profile/Win32Holders.h"
 
 #include <string>
 #include <vector>
@@ -45,25 +44,12 @@ HKEY RootOf(const std::string& text) {
   return upper.find("HKCU") != std::string::npos ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
 }
 
-const char* RootName(HKEY root) { return root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE"; }
-
-bool KeyExists(HKEY root, const std::string& path) {
-  UniqueRegKey key;
-  return RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
-}
-
-bool ValueExists(HKEY root, const std::string& path, const std::string& name) {
-  UniqueRegKey key;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
-  return RegQueryValueExA(key.get(), name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-}
-
 // The levels of a key path that are not there yet, outermost first.
 std::vector<std::string> MissingKeyLevels(HKEY root, const std::string& path) {
   std::vector<std::string> missing;
   for (size_t end = path.find('\\');; end = path.find('\\', end + 1)) {
     const std::string level = path.substr(0, end);
-    if (!level.empty() && (!missing.empty() || !KeyExists(root, level))) missing.push_back(level);
+    if (!level.empty() && (!missing.empty() || !CRegistry::KeyExists(level.c_str(), root))) missing.push_back(level);
     if (end == std::string::npos) break;
   }
   return missing;
@@ -139,12 +125,12 @@ bool CSystemCommands::AddRegistry(const char* section) const {
   // cancelled run and the uninstall take it away again; what was there
   // before (a value the user had) is only overwritten, never recorded.
   const std::string& history = m_env.InstallingHistoryKey();
-  const std::string prefix = std::string(RootName(root)) + "\\";
+  const std::string prefix = std::string(CRegistry::RootName(root)) + "\\";
   std::vector<std::string> newKeys = MissingKeyLevels(root, keyName);
   for (const std::vector<std::string>& fields : values) {
     if (fields.size() < 2) continue;
     const std::string data = fields.size() > 2 ? fields[2] : std::string();
-    const bool existed = ValueExists(root, keyName, fields[1]);
+    const bool existed = CRegistry::ValueExists(keyName.c_str(), fields[1].c_str(), root);
     DWORD written;
     if (mbcs::EqualNoCase(fields[0].c_str(), "REG_DWORD"))
       written = CRegistry::SetValue(keyName.c_str(), fields[1].c_str(), StringToDword(data.c_str()), root);

@@ -139,6 +139,19 @@ const char* CRegistry::RootName(HKEY root) {
   return nullptr;
 }
 
+bool CRegistry::KeyExists(const char* keyPath, HKEY root) {
+  if (keyPath == nullptr) return false;
+  UniqueRegKey key;
+  return RegOpenKeyExA(root, keyPath, 0, KEY_READ, key.put()) == ERROR_SUCCESS;
+}
+
+bool CRegistry::ValueExists(const char* keyPath, const char* valueName, HKEY root) {
+  if (keyPath == nullptr || valueName == nullptr) return false;
+  UniqueRegKey key;
+  if (RegOpenKeyExA(root, keyPath, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return false;
+  return RegQueryValueExA(key.get(), valueName, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
 DWORD CRegistry::GetValue(const char* keyPath, const char* valueName, char* buffer, HKEY root, DWORD maxSize) {
   if (IsEmpty(keyPath) || IsEmpty(valueName) || buffer == nullptr) return ERROR_INVALID_PARAMETER;
   UniqueRegKey key;

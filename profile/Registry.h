@@ -63,6 +63,11 @@ class CRegistry {
   // The name of a predefined root in saved files; null for HKEY_USERS.
   static const char* RootName(HKEY root);
 
+  // Whether the key can be opened for reading.
+  static bool KeyExists(const char* keyPath, HKEY root = HKEY_LOCAL_MACHINE);
+  // Whether the key holds a value of that name, of any type.
+  static bool ValueExists(const char* keyPath, const char* valueName, HKEY root = HKEY_LOCAL_MACHINE);
+
  protected:
   static DWORD DeleteSubKey(const char* keyPath, HKEY root);
   static DWORD DeleteEmptyParent(const char* keyPath, HKEY root);

@@ -10,7 +10,6 @@
 #include "install/ItemList.h"
 #include "install/PrinterTable.h"
 #include "profile/Registry.h"
-#include "profile/Win32Holders.h"
 #include "setup/ExitCodes.h"
 
 #include <memory>
@@ -35,11 +34,6 @@ class CSilentHost : public CCommandHost {
  private:
   CLog& m_log;
 };
-
-bool KeyExists(const std::string& path) {
-  UniqueRegKey key;
-  return RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, key.put()) == ERROR_SUCCESS;
-}
 
 // The run's interpreter, joined to the item list while it lives.
 struct SilentInterpreter {
@@ -96,7 +90,7 @@ int CSilentRun::Install(bool reinstall) {
     return code;
   };
   // A product without copy sections has no copy list: nothing to copy.
-  if (KeyExists(copyKey) && !CCopyFile(m_env.InstallingHistoryKey(), &m_env.Log()).CopyAll(copyKey.c_str()))
+  if (CRegistry::KeyExists(copyKey.c_str()) && !CCopyFile(m_env.InstallingHistoryKey(), &m_env.Log()).CopyAll(copyKey.c_str()))
     return undo(kExitCopyFailed);
   if (reinstall) CRegistry::SetValue(m_env.InstallingKey().c_str(), "Setup_Type", 3u, HKEY_LOCAL_MACHINE);
   ApplyCommandLinePort();

@@ -3,17 +3,16 @@
 #include "app/InstallEnv.h"
 #include "app/Log.h"
 #include "app/PrivateMessages.h"
+#include "app/WinApp.h"
 #include "fileops/CopyFile.h"
 #include "fileops/FileEngine.h"
 #include "fileops/InstallHistory.h"
 #include "profile/Mbcs.h"
-#include "profile/Registry.h"
 #include "profile/TextUtil.h"
 #include "wizard/MessageBox.h"
 
 #include <commctrl.h>
 
-#include <cstdio>
 
 namespace {
 
@@ -51,25 +50,6 @@ bool PutBack(const std::string& aside, const std::string& target) {
   return CopyFileA(aside.c_str(), target.c_str(), FALSE) && DeleteFileNowOrAtRestart(aside.c_str());
 }
 
-DWORD HistoryCount(const std::string& historyKey, int kind) {
-  DWORD count = 0;
-  if (CRegistry::GetValue(historyKey.c_str(), HistoryCountName(kind), &count, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS)
-    return 0;
-  return count;
-}
-
-// Takes the entries from index from on out of a history again.
-void ForgetHistory(const std::string& historyKey, int kind, DWORD from) {
-  const DWORD count = HistoryCount(historyKey, kind);
-  if (count <= from) return;
-  for (DWORD index = from; index < count; ++index) {
-    char name[32];
-    std::snprintf(name, sizeof name, HistoryEntryFormat(kind), static_cast<int>(index));
-    CRegistry::DeleteValue(historyKey.c_str(), name, HKEY_LOCAL_MACHINE);
-  }
-  CRegistry::SetValue(historyKey.c_str(), HistoryCountName(kind), from, HKEY_LOCAL_MACHINE);
-}
-
 }  // namespace
 
 CCopyPage::~CCopyPage() { WaitForWorker(); }
@@ -80,12 +60,7 @@ void CCopyPage::WaitForWorker() {
   // ignores what it says) until it is gone.
   while (m_running.load() && m_thread) {
     HANDLE thread = m_thread.get();
-    MsgWaitForMultipleObjects(1, &thread, FALSE, 100, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageA(&message);
-    }
+    WaitStepWithMessages(&thread, 1, 100);
   }
 }
 
@@ -98,11 +73,8 @@ void CCopyPage::InitFixedControls() {
 }
 
 void CCopyPage::OnShow(const std::string& parameter) {
-  DWORD setupType = 1;
-  if (CRegistry::GetValue(m_env.InstallingKey().c_str(), "Setup_Type", &setupType, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS)
-    setupType = 1;
   // Only a first installation can be taken back.
-  if (setupType != 1) EnableWindow(GetDlgItem(Handle(), kCancelId), FALSE);
+  if (m_env.SetupType() != 1) EnableWindow(GetDlgItem(Handle(), kCancelId), FALSE);
   CScriptDlg::OnShow(parameter);
   if (IsRunning()) return;  // shown again while its copy goes on
   m_cancelState = kRunning;
@@ -137,8 +109,8 @@ void CCopyPage::RunCopy() {
   // What the copy records in the history goes out again with an undo: an
   // uninstall must not take away the earlier files that the undo put back.
   const std::string& history = m_env.InstallingHistoryKey();
-  const DWORD filesBefore = HistoryCount(history, HISTORY_FILE);
-  const DWORD foldersBefore = HistoryCount(history, HISTORY_DIR);
+  const DWORD filesBefore = HistoryCount(history.c_str(), HISTORY_FILE);
+  const DWORD foldersBefore = HistoryCount(history.c_str(), HISTORY_DIR);
   PostMessageA(window, WM_USER_PROGRESS, count, static_cast<LPARAM>(count));
   std::vector<Copied> done;
   std::string folder;
@@ -160,8 +132,8 @@ void CCopyPage::RunCopy() {
   // A page closed in the middle of its copy leaves the system as it found it.
   if (m_cancelState.load() == kCancelled || m_closing) {
     Undo(list, done);
-    ForgetHistory(history, HISTORY_FILE, filesBefore);
-    ForgetHistory(history, HISTORY_DIR, foldersBefore);
+    TruncateHistory(history.c_str(), HISTORY_FILE, filesBefore);
+    TruncateHistory(history.c_str(), HISTORY_DIR, foldersBefore);
   } else {
     for (const Copied& copied : done)
       if (!copied.aside.empty()) DeleteFileNowOrAtRestart(copied.aside.c_str());

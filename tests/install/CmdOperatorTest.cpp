@@ -24,6 +24,9 @@ using testing_support::Medium;
 using testing_support::ReadFileBytes;
 using testing_support::TestKey;
 
+
+using testing_support::MachineNumber;
+using testing_support::MachineText;
 namespace {
 
 // Stands in for the wizard: records the messages and the host calls.
@@ -129,15 +132,6 @@ class CmdOperatorTest : public ::testing::Test, protected testing_support::Mediu
     op.reset();
     wizard.Destroy();
     StopEnvironment();
-  }
-  static std::string Text(const std::string& path, const char* name) {
-    char text[CRegistry::kMaxString] = {};
-    return CRegistry::GetValue(path.c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS ? text : "<none>";
-  }
-  static DWORD Number(const std::string& path, const char* name) {
-    DWORD value = 999;
-    CRegistry::GetValue(path.c_str(), name, &value, HKEY_LOCAL_MACHINE);
-    return value;
   }
   DWORD SetupType() const {
     DWORD value = 99;
@@ -571,35 +565,35 @@ TEST_F(CmdOperatorTest, InstallUpdateMakesShortcutsAndPublishesWhatAnUninstallNe
   };
   for (const Field& f : {Field{readme, "Target", target}, Field{readme, "Icon_Description", "Read me"},
                          Field{kept, "Folder_Name", "Halvorn Test"}, Field{readme, "Dest_Dir", env->Destination()}})
-    EXPECT_EQ(Text(f.key, f.name), f.text) << f.key << " " << f.name;
-  EXPECT_EQ(Number(readme, "Group"), 1u);
-  EXPECT_EQ(Number(readme, "Delete"), 1u);  // goes with the product unless the section says otherwise
-  EXPECT_EQ(Number(kept, "Group"), 0u);
-  EXPECT_EQ(Number(kept, "Delete"), 0u);
+    EXPECT_EQ(MachineText(f.key, f.name), f.text) << f.key << " " << f.name;
+  EXPECT_EQ(MachineNumber(readme, "Group"), 1u);
+  EXPECT_EQ(MachineNumber(readme, "Delete"), 1u);  // goes with the product unless the section says otherwise
+  EXPECT_EQ(MachineNumber(kept, "Group"), 0u);
+  EXPECT_EQ(MachineNumber(kept, "Delete"), 0u);
   // Recorded everywhere; made only where it applies.
   EXPECT_TRUE(key.Exists("Installing\\Shortcut\\Halvorn Test German"));
 
   EXPECT_TRUE(op->SendCommand("CT_INSTALL_UPDATE"));
-  const std::string readmeLink = Text(readme, "Shortcut_Path");
-  const std::string keptLink = Text(kept, "Shortcut_Path");
+  const std::string readmeLink = MachineText(readme, "Shortcut_Path");
+  const std::string keptLink = MachineText(kept, "Shortcut_Path");
   EXPECT_TRUE(testing_support::FileExists(readmeLink)) << readmeLink;
   EXPECT_TRUE(testing_support::FileExists(keptLink)) << keptLink;
   EXPECT_NE(keptLink.find("\\Halvorn Test\\Halvorn Test Kept.lnk"), std::string::npos) << keptLink;
-  EXPECT_EQ(Text(installing + "\\Shortcut\\Halvorn Test German", "Shortcut_Path"), "<none>");
+  EXPECT_EQ(MachineText(installing + "\\Shortcut\\Halvorn Test German", "Shortcut_Path"), "<none>");
   EXPECT_NE(LogText().find("Create Shorcut [" + readme + "]"), std::string::npos);
   // Only the link that goes with the product is in the history.
   const std::string history = env->InstallingHistoryKey();
-  EXPECT_EQ(Number(history, "NumOfShortcuts"), 1u);
-  EXPECT_EQ(Text(history, "Shortcut0"), readmeLink);
-  EXPECT_EQ(Text(history, "DestDir0"), env->ExpandDefinedStrings("$DEST_INST_DIR$"));
-  EXPECT_EQ(Text(key.Path("Uninstall"), "DisplayName"), "Halvorn");
+  EXPECT_EQ(MachineNumber(history, "NumOfShortcuts"), 1u);
+  EXPECT_EQ(MachineText(history, "Shortcut0"), readmeLink);
+  EXPECT_EQ(MachineText(history, "DestDir0"), env->ExpandDefinedStrings("$DEST_INST_DIR$"));
+  EXPECT_EQ(MachineText(key.Path("Uninstall"), "DisplayName"), "Halvorn");
   // Published: the run's values, the items an uninstall can act on, the shortcuts.
-  EXPECT_EQ(Text(installed, "Dest_Dir"), env->Destination());
+  EXPECT_EQ(MachineText(installed, "Dest_Dir"), env->Destination());
   EXPECT_TRUE(key.Exists("Installed\\Items\\DONE"));
   EXPECT_TRUE(key.Exists("Installed\\Items\\BY_NAME"));
   EXPECT_FALSE(key.Exists("Installed\\Items\\CHECKED"));
   EXPECT_FALSE(key.Exists("Installed\\Items\\NO_WAY_BACK"));
-  EXPECT_EQ(Text(installed + "\\Shortcut\\Halvorn Test Readme", "Shortcut_Path"), readmeLink);
+  EXPECT_EQ(MachineText(installed + "\\Shortcut\\Halvorn Test Readme", "Shortcut_Path"), readmeLink);
 
   // The end keeps an installed product; an uninstall of its history takes the link away.
   EXPECT_TRUE(op->SendCommand("CT_APP_TERMINATE"));

@@ -24,6 +24,9 @@
 #include <utility>
 #include <vector>
 
+
+using testing_support::MachineNumber;
+using testing_support::MachineText;
 namespace {
 
 // Answers the device test; no helper library is loaded.
@@ -130,15 +133,6 @@ class ItemListTest : public ::testing::Test, protected testing_support::MediumEn
     return *item;
   }
   bool Logged(const std::string& line) const { return LogText().find(line) != std::string::npos; }
-  static std::string Text(const std::string& path, const char* name) {
-    char text[CRegistry::kMaxString] = {};
-    return CRegistry::GetValue(path.c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS ? text : "<none>";
-  }
-  static DWORD Number(const std::string& path, const char* name) {
-    DWORD value = 999;
-    CRegistry::GetValue(path.c_str(), name, &value, HKEY_LOCAL_MACHINE);
-    return value;
-  }
   std::string ItemKey(const char* name) const { return env->InstallingKey() + "\\Items\\" + name; }
 
   testing_support::FakePrinterTable printers;
@@ -492,7 +486,7 @@ TEST_F(ItemListTest, ItemRecordsFollowTheTable) {
       {ItemKey("DRIVER"), "Share_Name", "office"},
       {env->InstallingKey(), "Default_Printer", "Office printer"},
   };
-  for (const auto& c : texts) EXPECT_EQ(Text(c.key, c.name), c.text) << c.key << " " << c.name;
+  for (const auto& c : texts) EXPECT_EQ(MachineText(c.key, c.name), c.text) << c.key << " " << c.name;
   const struct {
     std::string key;
     const char* name;
@@ -509,31 +503,31 @@ TEST_F(ItemListTest, ItemRecordsFollowTheTable) {
       {ItemKey("DRIVER"), "Printer", 1},
       {ItemKey("DRIVER"), "Share", 1},
   };
-  for (const auto& c : numbers) EXPECT_EQ(Number(c.key, c.name), c.number) << c.key << " " << c.name;
+  for (const auto& c : numbers) EXPECT_EQ(MachineNumber(c.key, c.name), c.number) << c.key << " " << c.name;
 
   // Copy-file records: the system's own section in place of the plain one,
   // only for chosen items, and every section COPY_FILE_INFO lists.
   const std::string copies = env->InstallingKey() + "\\CopyFiles\\";
-  EXPECT_EQ(Text(copies + "COPY_A.THIS_OS", "Description"), "A files here");
-  EXPECT_EQ(Text(copies + "COPY_A.THIS_OS", "Dest"), dest + "\\a");
-  EXPECT_EQ(Number(copies + "COPY_A.THIS_OS", "CopySubDir"), 0u);
-  EXPECT_EQ(Number(copies + "COPY_A.THIS_OS", "Delete"), 0u);
+  EXPECT_EQ(MachineText(copies + "COPY_A.THIS_OS", "Description"), "A files here");
+  EXPECT_EQ(MachineText(copies + "COPY_A.THIS_OS", "Dest"), dest + "\\a");
+  EXPECT_EQ(MachineNumber(copies + "COPY_A.THIS_OS", "CopySubDir"), 0u);
+  EXPECT_EQ(MachineNumber(copies + "COPY_A.THIS_OS", "Delete"), 0u);
   EXPECT_FALSE(key.Exists("Installing\\CopyFiles\\COPY_A"));
-  EXPECT_EQ(Text(copies + "COPY_B", "Src"), ".\\data\\b");
-  EXPECT_EQ(Number(copies + "COPY_B", "CopySubDir"), 999u);
-  EXPECT_EQ(Number(copies + "COPY_B", "Delete"), 1u);
-  EXPECT_EQ(Number(copies + "COPY_LISTED", "CopySubDir"), 1u);
+  EXPECT_EQ(MachineText(copies + "COPY_B", "Src"), ".\\data\\b");
+  EXPECT_EQ(MachineNumber(copies + "COPY_B", "CopySubDir"), 999u);
+  EXPECT_EQ(MachineNumber(copies + "COPY_B", "Delete"), 1u);
+  EXPECT_EQ(MachineNumber(copies + "COPY_LISTED", "CopySubDir"), 1u);
   EXPECT_FALSE(key.Exists("Installing\\CopyFiles\\COPY_UNUSED"));
-  EXPECT_EQ(Text(env->InstallingKey() + "\\Shortcut\\App link", "Target"), "C:\\app\\app.exe");
+  EXPECT_EQ(MachineText(env->InstallingKey() + "\\Shortcut\\App link", "Target"), "C:\\app\\app.exe");
 
   // The use-parameter-2 choice writes parameter 2 where the item has one.
   env->SetUseParam2(true);
   Item("WAITER").checked = true;
   ASSERT_TRUE(list->WriteItemRecords());
-  EXPECT_EQ(Text(app, "InstParam"), "/second");
-  EXPECT_EQ(Text(app, "UninstParam"), "/u2");
-  EXPECT_EQ(Text(ItemKey("DRIVER"), "InstParam"), "/x \"" + inf + "\" /L\"EN\"");  // no parameter 2
-  EXPECT_EQ(Number(ItemKey("WAITER"), "InstallNow"), 1u);
+  EXPECT_EQ(MachineText(app, "InstParam"), "/second");
+  EXPECT_EQ(MachineText(app, "UninstParam"), "/u2");
+  EXPECT_EQ(MachineText(ItemKey("DRIVER"), "InstParam"), "/x \"" + inf + "\" /L\"EN\"");  // no parameter 2
+  EXPECT_EQ(MachineNumber(ItemKey("WAITER"), "InstallNow"), 1u);
   EXPECT_TRUE(key.Exists("Installing\\CopyFiles\\COPY_UNUSED"));
 }
 
@@ -555,7 +549,7 @@ TEST_F(ItemListTest, PrinterArgumentFailuresAndCommands) {
   ASSERT_TRUE(list->WriteItemRecords());
   EXPECT_EQ(printers.clears, 2);
   ASSERT_EQ(printers.records.size(), 1u);
-  ASSERT_EQ(Text(ItemKey("DRIVER"), "InstParam"), "/x /P\"Old\" /Q");
+  ASSERT_EQ(MachineText(ItemKey("DRIVER"), "InstParam"), "/x /P\"Old\" /Q");
 
   EXPECT_FALSE(list->SetPrinterArgument(driver));  // no Setup_Type
   const std::string installing = env->InstallingKey();
@@ -570,7 +564,7 @@ TEST_F(ItemListTest, PrinterArgumentFailuresAndCommands) {
   EXPECT_FALSE(list->SetPrinterArgument(noPrinter));
   ASSERT_TRUE(list->SetPrinterArgument(driver));
   EXPECT_EQ(Item("DRIVER").installParam, "/x /Q /P\"Office printer\"");
-  EXPECT_EQ(Text(ItemKey("DRIVER"), "InstParam"), "/x /Q /P\"Office printer\"");
+  EXPECT_EQ(MachineText(ItemKey("DRIVER"), "InstParam"), "/x /Q /P\"Office printer\"");
   EXPECT_TRUE(Logged("Modify install param of printer[Driver] from [/x /P\"Old\" /Q] to [/x /Q /P\"Office printer\"]"));
 
   // The failure list, in the order of failure.
@@ -580,12 +574,12 @@ TEST_F(ItemListTest, PrinterArgumentFailuresAndCommands) {
   list->AddFailure(noPrinter);
   list->AddFailure(42);  // no such item
   const std::string failures = installing + "\\InstallFail";
-  EXPECT_EQ(Number(failures, "Count"), 3u);
+  EXPECT_EQ(MachineNumber(failures, "Count"), 3u);
   EXPECT_EQ(list->FailureCount(), 3);
   const char* expected[] = {"DRIVER", "APP", "NO_PRINTER"};
   const char* displayed[] = {"Driver", "App", "No printer"};
   for (int n = 0; n < 3; ++n) {
-    EXPECT_EQ(Text(failures, std::to_string(n).c_str()), expected[n]) << n;
+    EXPECT_EQ(MachineText(failures, std::to_string(n).c_str()), expected[n]) << n;
     EXPECT_EQ(list->FailureDisplayName(n), displayed[n]) << n;
   }
   EXPECT_EQ(list->FailureDisplayName(3), "");
@@ -597,7 +591,7 @@ TEST_F(ItemListTest, PrinterArgumentFailuresAndCommands) {
   list->SetDeleteAll();
   EXPECT_TRUE(Item("APP").checked);
   EXPECT_FALSE(Item("DRIVER").checked);
-  EXPECT_EQ(Number(ItemKey("APP"), "InstallNow"), 1u);
+  EXPECT_EQ(MachineNumber(ItemKey("APP"), "InstallNow"), 1u);
   EXPECT_TRUE(list->AddRegistry());
   EXPECT_TRUE(list->DeleteRegistry());
   EXPECT_EQ(runner.sent, (std::vector<std::string>{"CT_SET_SETUP_TYPE:UNINST", "CT_ADDREG:ADD_REG.UNINSTKEY",

@@ -26,6 +26,9 @@ using testing_support::ReadFileBytes;
 using testing_support::TempDir;
 using testing_support::TestKey;
 
+
+using testing_support::MachineNumber;
+using testing_support::MachineText;
 namespace {
 
 const std::string kSample = HALVORN_SAMPLE_DIR;
@@ -88,10 +91,6 @@ class SampleRunTest : public ::testing::Test {
     char programs[MAX_PATH] = {};
     SHGetSpecialFolderPathA(nullptr, programs, CSIDL_COMMON_PROGRAMS, FALSE);
     return std::string(programs) + "\\Halvorn LaserLine 420";
-  }
-  static std::string Text(const std::string& path, const char* name) {
-    char text[CRegistry::kMaxString] = {};
-    return CRegistry::GetValue(path.c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS ? text : "<none>";
   }
 
   // One run of the program on the medium, up to its end: the environment,
@@ -166,9 +165,9 @@ TEST_F(SampleRunTest, AnInstallKeepsWhatItMadeAndTheUninstallRemovesEveryPiece) 
     EXPECT_TRUE(run.Section("FINISH_INSTALL"));
     EXPECT_TRUE(run.op->SendCommand("CT_APP_TERMINATE"));
     EXPECT_EQ(run.host.exitCodes, (std::vector<int>{0}));
-    EXPECT_EQ(Text(Settings(), "PaperSize"), "A4");
-    EXPECT_EQ(Text(Settings(), "InstallFolder"), destination);
-    EXPECT_EQ(Text(UninstallEntry(), "DisplayName"), "Halvorn LaserLine 420");
+    EXPECT_EQ(MachineText(Settings(), "PaperSize"), "A4");
+    EXPECT_EQ(MachineText(Settings(), "InstallFolder"), destination);
+    EXPECT_EQ(MachineText(UninstallEntry(), "DisplayName"), "Halvorn LaserLine 420");
     EXPECT_TRUE(FileExists(ProgramsGroup() + "\\Halvorn LaserLine 420 release notes.lnk")) << run.LogText();
     EXPECT_TRUE(FileExists(ProgramsGroup() + "\\Halvorn LaserLine 420 driver files.lnk"));
     EXPECT_TRUE(FileExists(destination + "\\Readme.txt"));  // an installed product keeps its files

@@ -23,6 +23,9 @@ using testing_support::ReadFileBytes;
 using testing_support::RemoveTree;
 using testing_support::TempDir;
 
+
+using testing_support::MachineNumber;
+using testing_support::MachineText;
 namespace {
 
 const std::string kSample = HALVORN_SAMPLE_DIR;
@@ -63,11 +66,6 @@ void CopyMatching(const std::string& from, const char* pattern, const std::strin
     CopyFileA((from + "\\" + found.cFileName).c_str(), (to + "\\" + found.cFileName).c_str(), FALSE);
   } while (FindNextFileA(search, &found));
   FindClose(search);
-}
-
-std::string Text(const std::string& key, const char* name) {
-  char text[CRegistry::kMaxString] = {};
-  return CRegistry::GetValue(key.c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS ? text : "<none>";
 }
 
 bool KeyExists(const std::string& path) {
@@ -319,13 +317,13 @@ class SampleSetupTest : public ::testing::Test {
     EXPECT_TRUE(FileExists(ProgramsGroup() + "\\Halvorn LaserLine 420 release notes.lnk"));
     EXPECT_TRUE(FileExists(InfDirectory() + "\\hvll420.inf"));  // placed for the default printer
     const std::string installed = std::string(kProgramKey) + "\\Installed";
-    EXPECT_EQ(Text(installed, "Dest_Dir"), destination);
+    EXPECT_EQ(MachineText(installed, "Dest_Dir"), destination);
     EXPECT_TRUE(KeyExists(installed + "\\InstHistory"));
     EXPECT_TRUE(KeyExists(installed + "\\Items\\LASERLINE_DRIVER"));
     EXPECT_TRUE(KeyExists(installed + "\\Items\\STATUS_MONITOR"));
     EXPECT_FALSE(KeyExists(std::string(kProgramKey) + "\\Installing"));
-    EXPECT_EQ(Text(kUninstallEntry, "DisplayName"), "Halvorn LaserLine 420");
-    EXPECT_NE(Text(std::string(kProgramKey) + "\\UninstallInfo", "StatusMonitor"), "<none>");
+    EXPECT_EQ(MachineText(kUninstallEntry, "DisplayName"), "Halvorn LaserLine 420");
+    EXPECT_NE(MachineText(std::string(kProgramKey) + "\\UninstallInfo", "StatusMonitor"), "<none>");
   }
 
   void ExpectNothingLeft() {
@@ -339,7 +337,7 @@ class SampleSetupTest : public ::testing::Test {
     EXPECT_FALSE(KeyExists(std::string(kProgramKey) + "\\Installed"));
     EXPECT_FALSE(KeyExists(std::string(kProgramKey) + "\\Installing"));
     EXPECT_FALSE(KeyExists(kUninstallEntry));
-    EXPECT_EQ(Text(std::string(kProgramKey) + "\\UninstallInfo", "StatusMonitor"), "<none>");
+    EXPECT_EQ(MachineText(std::string(kProgramKey) + "\\UninstallInfo", "StatusMonitor"), "<none>");
     EXPECT_TRUE(FileExists(medium.File("data\\Driver\\hvll420.inf")));  // the medium is untouched
   }
 

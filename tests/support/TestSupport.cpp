@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "profile/Registry.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -59,6 +61,16 @@ std::string BuildTreeFile(const std::string& relative) {
   tree = tree.substr(0, tree.find_last_of('\\'));      // tests
   tree = tree.substr(0, tree.find_last_of('\\'));      // the build tree
   return tree + "\\" + relative;
+}
+
+std::string MachineText(const std::string& keyPath, const char* name) {
+  char text[CRegistry::kMaxString] = {};
+  return CRegistry::GetValue(keyPath.c_str(), name, text, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS ? text : "<none>";
+}
+
+DWORD MachineNumber(const std::string& keyPath, const char* name) {
+  DWORD value = 999;
+  return CRegistry::GetValue(keyPath.c_str(), name, &value, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS ? value : 999;
 }
 
 bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -34,6 +34,10 @@ std::string ReadFileBytes(const std::string& path);
 std::string TestProgramDirectory();
 std::string BuildTreeFile(const std::string& relative);
 bool FileExists(const std::string& path);
+// A string value under HKEY_LOCAL_MACHINE, "<none>" when it is not there.
+std::string MachineText(const std::string& keyPath, const char* name);
+// A DWORD value under HKEY_LOCAL_MACHINE, 999 when it is not there.
+DWORD MachineNumber(const std::string& keyPath, const char* name);
 void RemoveTree(const std::string& path);
 
 // A key of the test's own under HKEY_CURRENT_USER\Software\HalvornTests (and
