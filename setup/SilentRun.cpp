@@ -71,24 +71,26 @@ int CSilentRun::Install(bool reinstall) {
   SilentInterpreter interpreter(m_env, m_helpers, m_items, m_printers);
   CCmdOperator& commands = interpreter.commands;
   const std::string copyKey = m_env.InstallingKey() + "\\CopyFiles";
-  commands.SendCommand("CT_SET_INST_TYPE", "SILENT_INST");
-  if (!m_items.Load("ITEM_INFO")) {
-    m_env.Log().Write("Initialize installed item information fail");
-    return kExitNoValidItem;
-  }
-  if (m_items.GetCount() == 0) {
-    m_env.Log().Write("There is no valid item!!!");
-    return kExitNoValidItem;
-  }
-  m_items.FillPrinterTable(true);
-  commands.SendCommand("CT_WRITE_ITEM_INFO");
-
+  // A run that ends without an installation takes back what it made, the
+  // destination that start-up created among it.
   CInstallHistory history(&m_env.Log());
   auto undo = [&](int code) {
     history.Uninstall(m_env.InstallingHistoryKey().c_str());
     CRegistry::DeleteKey(m_env.InstallingKey().c_str(), false, HKEY_LOCAL_MACHINE);
     return code;
   };
+  commands.SendCommand("CT_SET_INST_TYPE", "SILENT_INST");
+  if (!m_items.Load("ITEM_INFO")) {
+    m_env.Log().Write("Initialize installed item information fail");
+    return undo(kExitNoValidItem);
+  }
+  if (m_items.GetCount() == 0) {
+    m_env.Log().Write("There is no valid item!!!");
+    return undo(kExitNoValidItem);
+  }
+  m_items.FillPrinterTable(true);
+  commands.SendCommand("CT_WRITE_ITEM_INFO");
+
   // A product without copy sections has no copy list: nothing to copy.
   if (CRegistry::KeyExists(copyKey.c_str()) && !CCopyFile(m_env.InstallingHistoryKey(), &m_env.Log()).CopyAll(copyKey.c_str()))
     return undo(kExitCopyFailed);

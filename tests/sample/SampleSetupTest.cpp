@@ -35,6 +35,7 @@ const char kProgramKey[] = "Software\\Halvorn\\Halvorn Printer Installer Program
 const char kUninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Halvorn LaserLine 420";
 const char kWizardClass[] = "Halvorn Printer Installer Program Installer Program";
 // Exit codes of setup.exe that these runs expect.
+constexpr DWORD kExitNoValidItem = 2;
 constexpr DWORD kExitItemsFailed = 3;
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
@@ -382,6 +383,16 @@ TEST_F(SampleSetupTest, TheWizardInstallsAndItsUninstallRemovesEverything) {
   EXPECT_TRUE(Click(process, "&Next >"));  // every installed item
   EXPECT_TRUE(Click(process, "&Finish"));
   ASSERT_EQ(Finish(process), 0u) << LatestLog();
+  ExpectNothingLeft();
+}
+
+// A medium whose items' installers are missing has nothing to install: a
+// silent run says so by its exit code and leaves nothing.
+TEST_F(SampleSetupTest, ASilentRunWithoutAValidItemSaysSo) {
+  ASSERT_TRUE(DeleteFileA(medium.File("data\\drvsetup.exe").c_str()));
+  ASSERT_TRUE(DeleteFileA(medium.File("data\\Monitor\\monsetup.exe").c_str()));
+  EXPECT_EQ(RunSetup("/S"), kExitNoValidItem);
+  EXPECT_NE(LatestLog().find("There is no valid item!!!"), std::string::npos) << LatestLog();
   ExpectNothingLeft();
 }
 
