@@ -11,6 +11,8 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -18,23 +20,34 @@ namespace {
 constexpr size_t kMaxLine = 4095;
 // A value may contain tokens itself; these bounds stop a token whose value
 // refers to itself from expanding forever.
-constexpr int kMaxExpansions = 256;
+constexpr size_t kMaxExpansions = 256;        // distinct tokens
+constexpr size_t kMaxExpandedPlaces = 16384;  // places, however many tokens
 constexpr size_t kMaxExpandedText = 256 * 1024;
+constexpr size_t kMaxRememberedTokens = 65536;
 // Work area of GetAllKey entries.
 constexpr DWORD kEntryWorkArea = 32 * 1024;
 
-void ReplaceAll(std::string& text, const std::string& token, const std::string& value) {
-  std::string result;
-  size_t pos = 0;
-  for (;;) {
-    const size_t found = mbcs::FindNoCase(text, token, pos);
-    if (found == std::string::npos) break;
-    result.append(text, pos, found - pos);
-    result += value;
-    pos = found + token.size();
+// The token text[open..close] upper-cased into token, whose storage is
+// reused from call to call.
+void UpperToken(const std::string& text, size_t open, size_t close, std::string& token) {
+  token.assign(text, open, close - open + 1);
+  mbcs::MakeUpper(token);
+}
+
+// A token is the text from one '%' to the next, both included, so the
+// places a token can stand in a text are its pairs of neighbouring '%':
+// these, upper-cased.
+std::vector<std::string> PairTokens(const std::string& text) {
+  std::vector<std::string> tokens;
+  size_t open = text.find('%');
+  while (open != std::string::npos) {
+    const size_t close = text.find('%', open + 1);
+    if (close == std::string::npos) break;
+    tokens.emplace_back();
+    UpperToken(text, open, close, tokens.back());
+    open = close;
   }
-  result.append(text, pos, std::string::npos);
-  text.swap(result);
+  return tokens;
 }
 
 }  // namespace
@@ -44,6 +57,7 @@ CProfile::CProfile(const char* file, const char* stringFile) { Create(file, stri
 void CProfile::Clear() {
   m_primary.ClearAll();
   m_secondary.ClearAll();
+  ForgetTokens();
   m_loaded = false;
   m_stringsLoaded = false;
   m_findings.clear();
@@ -100,6 +114,7 @@ DWORD CProfile::Reload(const char* file, const char* stringFile) {
 }
 
 DWORD CProfile::LoadText(const char* data, size_t size, CSectionList& list) {
+  ForgetTokens();  // the string tokens may change with the text
   try {
     std::string converted;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
@@ -332,42 +347,70 @@ DWORD CProfile::GetStringValue(const char* token, char* buffer, DWORD size) cons
   return ERROR_SUCCESS;
 }
 
+std::shared_ptr<const CProfile::TokenInfo> CProfile::FindToken(const std::string& text, size_t open, size_t close,
+                                                               const std::string& upperToken) const {
+  {
+    std::lock_guard<std::mutex> lock(m_tokensLock);
+    const auto it = m_tokens.find(upperToken);
+    if (it != m_tokens.end()) return it->second;
+  }
+  auto info = std::make_shared<TokenInfo>();
+  info->found = FindStringValue(text.substr(open, close - open + 1), info->value);
+  if (info->found) {
+    for (std::string& inner : PairTokens(info->value)) info->inner.insert(std::move(inner));
+  }
+  std::lock_guard<std::mutex> lock(m_tokensLock);
+  // Texts handed in by callers may bring any number of unknown tokens.
+  if (m_tokens.size() >= kMaxRememberedTokens) m_tokens.clear();
+  return m_tokens.emplace(upperToken, std::move(info)).first->second;
+}
+
+void CProfile::ForgetTokens() const {
+  std::lock_guard<std::mutex> lock(m_tokensLock);
+  m_tokens.clear();
+}
+
 DWORD CProfile::ExpandTokens(std::string& text, bool escapes, size_t limit) const {
   DWORD result = ERROR_SUCCESS;
-  int expansions = 0;
   // Turning escapes into characters halves the text at the most: past this
   // length the result can no longer fit, so expanding further is wasted.
   const size_t hopeless = std::min(kMaxExpandedText, escapes ? 2 * limit : limit);
   // A token whose value leads back to itself (directly, or through the
   // tokens expanded at the same place) would expand for ever: it is left as
-  // it stands, like an unknown one.
-  std::vector<std::string> chain;   // tokens expanded at the current place
-  std::vector<std::string> cyclic;  // tokens found to lead back to themselves
-  auto listed = [](const std::vector<std::string>& tokens, const std::string& token) {
-    for (const std::string& listedToken : tokens)
-      if (mbcs::EqualNoCase(listedToken.c_str(), token.c_str())) return true;
-    return false;
-  };
+  // it stands, like an unknown one. The sets hold upper-case tokens.
+  std::unordered_set<std::string> chain;     // tokens expanded at the current place
+  std::unordered_set<std::string> cyclic;    // tokens found to lead back to themselves
+  std::unordered_set<std::string> expanded;  // distinct tokens expanded so far
+  size_t places = 0;                         // places expanded so far
+  std::string upperToken;
   size_t open = text.find('%');
   while (open != std::string::npos) {
     const size_t close = text.find('%', open + 1);
     if (close == std::string::npos) break;
-    const std::string token = text.substr(open, close - open + 1);
-    std::string value;
-    bool expand = expansions < kMaxExpansions && !listed(cyclic, token) && FindStringValue(token, value);
+    UpperToken(text, open, close, upperToken);
+    const std::shared_ptr<const TokenInfo> info = FindToken(text, open, close, upperToken);
+    bool expand = info->found && places < kMaxExpandedPlaces && cyclic.count(upperToken) == 0 &&
+                  (expanded.size() < kMaxExpansions || expanded.count(upperToken) != 0);
     if (expand) {
-      chain.push_back(token);
-      for (const std::string& earlier : chain) {
-        if (mbcs::FindNoCase(value, earlier) != std::string::npos) {
-          cyclic.push_back(token);
-          expand = false;
-          break;
-        }
+      chain.insert(upperToken);
+      // Whether the value holds a token of the chain, looked for from the smaller side.
+      const bool chainSmaller = chain.size() <= info->inner.size();
+      const auto& probes = chainSmaller ? chain : info->inner;
+      const auto& within = chainSmaller ? info->inner : chain;
+      bool leadsBack = false;
+      for (auto probe = probes.begin(); probe != probes.end() && !leadsBack; ++probe)
+        leadsBack = within.count(*probe) != 0;
+      if (leadsBack) {
+        cyclic.insert(upperToken);
+        expand = false;
       }
     }
     if (expand) {
-      ++expansions;
-      ReplaceAll(text, token, value);
+      // Every place of a token gets the same value; each is replaced as the
+      // scan reaches it, which ends as replacing them all at once would.
+      ++places;
+      expanded.insert(upperToken);
+      text.replace(open, close - open + 1, info->value);
       if (text.size() >= hopeless) return ERROR_OUTOFMEMORY;
       result = ERROR_SUCCESS;  // the value may hold tokens: look again here
     } else {

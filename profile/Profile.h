@@ -12,7 +12,11 @@
 #include "profile/SectionList.h"
 #include "profile/WinTypes.h"
 
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // Something reading a file had to do that its author should hear of: text
@@ -120,6 +124,19 @@ class CProfile {
 
  private:
   bool FindStringValue(const std::string& token, std::string& value) const;
+  // A string token as its lookups need it: found or not, its value, and
+  // the tokens (upper case) the value holds.
+  struct TokenInfo {
+    bool found = false;
+    std::string value;
+    std::unordered_set<std::string> inner;
+  };
+  // Looked up once per loaded text, so that many lookups of texts full of
+  // tokens cost one pass over each; safe from any thread.
+  // The token is text[open..close], upperToken its upper-case form.
+  std::shared_ptr<const TokenInfo> FindToken(const std::string& text, size_t open, size_t close,
+                                             const std::string& upperToken) const;
+  void ForgetTokens() const;
   // Expands tokens while the text can still fit limit bytes (after the
   // escapes are turned into characters); 14 once it cannot.
   DWORD ExpandTokens(std::string& text, bool escapes, size_t limit) const;
@@ -137,4 +154,6 @@ class CProfile {
   std::vector<PROFILE_FINDING> m_findings;
   std::string m_reading;  // the file whose findings are being recorded
   std::string m_path;
+  mutable std::mutex m_tokensLock;
+  mutable std::unordered_map<std::string, std::shared_ptr<const TokenInfo>> m_tokens;  // by upper-case token
 };

@@ -45,6 +45,20 @@ printf '[S]\nsize = 10, 20\npoint = -5,7\ncolour = 255,128,0\nrect = 1,2,3,4\nnu
   printf ']\nk = v\n'
 } >"$corpus/seed-long-line"
 
+# A web of string tokens, each value naming a hundred others and itself.
+{
+  printf '[STRINGS]\n'
+  i=0
+  while [ $i -lt 100 ]; do
+    printf '%%M%d%% = ' $i
+    j=0
+    while [ $j -lt 100 ]; do printf '%%M%d%%' $(((i + j + 1) % 100)); j=$((j + 1)); done
+    printf '\n'
+    i=$((i + 1))
+  done
+  printf '[S]\nk = %%M0%%%%M1%%%%M2%%-%%M50%%\n'
+} >"$corpus/seed-token-web"
+
 echo "fuzz: running for $seconds s on $corpus"
 status=0
 "$out/profile_fuzz" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \

@@ -308,6 +308,22 @@ TEST_F(ProfileTest, TokensThatLeadBackToThemselvesStandAsTheyAre) {
   EXPECT_EQ(Lookup(profile, "T", "plain"), "<cc>");
 }
 
+TEST_F(ProfileTest, EveryPlaceOfATokenExpandsHoweverOften) {
+  // More places than the bound on distinct tokens: one token is one expansion.
+  std::string places;
+  for (int i = 0; i < 600; ++i) places += i % 2 == 0 ? "%A%" : "%b%";
+  CProfile profile(Write("[STRINGS]\r\n%A% = a\r\n%B% = %A%\r\n[T]\r\nk = " + places + "\r\n").c_str());
+  EXPECT_EQ(Lookup(profile, "T", "k"), std::string(600, 'a'));
+}
+
+TEST_F(ProfileTest, TokensFollowTheStringsOfAReload) {
+  CProfile profile(Write("[STRINGS]\r\n%A% = first\r\n[T]\r\nk = <%A%>\r\n").c_str());
+  ASSERT_EQ(Lookup(profile, "T", "k"), "<first>");
+  ASSERT_EQ(profile.Create(Write("[STRINGS]\r\n%A% = second\r\n[T]\r\nk = <%A%>\r\n", "other.ini").c_str()),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_EQ(Lookup(profile, "T", "k"), "<second>");
+}
+
 TEST_F(ProfileTest, EscapesBecomeLineBreaks) {
   TestProfile profile(Write("[S]\r\nk = one\\r\\ntwo\\x\r\n").c_str());
   char value[64];
