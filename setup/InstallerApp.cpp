@@ -358,6 +358,7 @@ bool CInstallerApp::CreateWizardWindow() {
   m_items.SetCommandRunner(m_operator.get());
   m_pages.SetRunner(m_operator.get());
   m_pages.SetPnPWatchStart([this] { StartActivePnP(); });
+  m_pages.SetMyPrinter(&m_printers);
   m_wizard->SetPageFactory(&m_pages);
   const int created = m_wizard->Create(m_env.ProgramName());
   if (created != CWizard::kCreated) {

@@ -1,16 +1,31 @@
 #include "setup/InstallerPages.h"
 
+#include "app/InstallEnv.h"
 #include "device/DeviceConnectPage.h"
 #include "install/InstallPage.h"
 #include "install/ItemList.h"
 #include "install/ItemSelectPage.h"
 #include "install/PrinterTable.h"
+#include "printer/DefaultPrinterPage.h"
+#include "printer/SetPrinterPage.h"
 
 std::unique_ptr<CScriptDlg> CInstallerPages::MakePage(int templateNumber, CPageHost& host, HWND parent) {
   if (templateNumber == CItemSelectPage::kTemplate)
     return std::make_unique<CItemSelectPage>(m_env, host, parent, m_items);
   if (templateNumber == CDeviceConnectPage::kTemplate)
     return std::make_unique<CDeviceConnectPage>(m_env, host, parent, CDeviceConnectPage::Services{m_helpers});
+  if (templateNumber == CSetPrinterPage::kTemplate && m_myPrinter != nullptr) {
+    CItemList& items = m_items;
+    CInstallEnv& env = m_env;
+    // The item's record under the run's Installing key.
+    const auto itemKey = [&items, &env](int itemIndex) {
+      const CItem* item = items.GetItem(itemIndex);
+      return item != nullptr ? env.InstallingKey() + "\\Items\\" + item->name : std::string();
+    };
+    return std::make_unique<CSetPrinterPage>(m_env, host, parent, CSetPrinterPage::Services{*m_myPrinter, itemKey});
+  }
+  if (templateNumber == CDefaultPrinterPage::kTemplate && m_myPrinter != nullptr)
+    return std::make_unique<CDefaultPrinterPage>(m_env, host, parent, CDefaultPrinterPage::Services{*m_myPrinter});
   if (m_runner == nullptr) return nullptr;
   const CInstallPage::Services services{m_items, m_helpers, m_printers, *m_runner, m_startPnPWatch};
   if (templateNumber == CInstallResultPage::kTemplate)

@@ -15,6 +15,7 @@ class CItemList;
 class CHelperLibraries;
 class CPrinterTable;
 class CCommandRunner;
+class CMyPrinter;
 
 class CInstallerPages : public CPageFactory {
  public:
@@ -25,6 +26,8 @@ class CInstallerPages : public CPageFactory {
   // the Plug and Play watcher they ask for.
   void SetRunner(CCommandRunner* runner) { m_runner = runner; }
   void SetPnPWatchStart(std::function<void()> start) { m_startPnPWatch = std::move(start); }
+  // The printer table and spooler operations the printer settings pages edit.
+  void SetMyPrinter(CMyPrinter* printers) { m_myPrinter = printers; }
 
   std::unique_ptr<CScriptDlg> MakePage(int templateNumber, CPageHost& host, HWND parent) override;
   std::vector<std::string> CheckedItemNames() const override;
@@ -37,4 +40,5 @@ class CInstallerPages : public CPageFactory {
   CPrinterTable& m_printers;
   CCommandRunner* m_runner = nullptr;
   std::function<void()> m_startPnPWatch;
+  CMyPrinter* m_myPrinter = nullptr;
 };
