@@ -74,6 +74,10 @@ typedef int(WINAPI* PFN_MySetNetworkPortEx)(const char* port, const char* ip, co
 typedef int(WINAPI* PFN_MyDelNetworkPort)(const char* port, const char* mutexName, int standardMonitor);
 typedef DWORD(WINAPI* PFN_MyGetPrinterDesc)(const char* ip, char* description, int usePublicOid);
 typedef int(WINAPI* PFN_MyGetIPX)(const char* ip, char* ipx);
+// GetNetworkPrinter: the same search and records as GetNetPrinter of the set-IP library.
+typedef DWORD(WINAPI* PFN_GetNetworkPrinter)(void* records, DWORD* size, DWORD* count);
+typedef int(WINAPI* PFN_MyDelNetworkMonitor)(const char* monitorName);           // nonzero = deleted
+typedef int(WINAPI* PFN_MyVerifyPrinter)(const char* ip, const char* idString);  // 1 = description holds idString
 
 // Pre-installer library (PREINSTALLER_DLL).
 typedef int(WINAPI* PFN_Preinstall)(const char* commandLine, HWND window);
@@ -81,7 +85,10 @@ typedef int(WINAPI* PFN_Preinstall)(const char* commandLine, HWND window);
 // Set-IP library (SETIP_DLL).
 typedef DWORD(WINAPI* PFN_SetIP)(const char* ip, const char* gateway, const char* mask, const char* mac);
 typedef DWORD(WINAPI* PFN_GetNetPrinter)(void* records, DWORD* size, DWORD* count);
+typedef int(WINAPI* PFN_VerifyNetworkPrinter)(const char* ip);  // 1 = a printer answers at ip
 
 // Remote-installation library (REMOTE_INSTALL_DLL).
 typedef int(WINAPI* PFN_DoRemoteInstall)(REMOTE_INSTALL_PARAM* param);
+typedef int(WINAPI* PFN_CheckRemoteAdmin)(const char* computer);  // 1 = ADMIN$ can be connected
+typedef int(WINAPI* PFN_CheckLogonUser)(const char* user, const char* password, const char* domain);  // 1 = valid
 }
