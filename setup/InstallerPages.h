@@ -15,6 +15,8 @@ class CItemList;
 class CHelperLibraries;
 class CPrinterTable;
 class CCommandRunner;
+class CNetworkSetup;
+class CMyPrinter;
 
 class CInstallerPages : public CPageFactory {
  public:
@@ -25,6 +27,11 @@ class CInstallerPages : public CPageFactory {
   // the Plug and Play watcher they ask for.
   void SetRunner(CCommandRunner* runner) { m_runner = runner; }
   void SetPnPWatchStart(std::function<void()> start) { m_startPnPWatch = std::move(start); }
+  // What the network pages work on; without it they are the plain pages.
+  void SetNetworkPages(CNetworkSetup& network, CMyPrinter& printers) {
+    m_netNetwork = &network;
+    m_netPrinters = &printers;
+  }
 
   std::unique_ptr<CScriptDlg> MakePage(int templateNumber, CPageHost& host, HWND parent) override;
   std::vector<std::string> CheckedItemNames() const override;
@@ -37,4 +44,6 @@ class CInstallerPages : public CPageFactory {
   CPrinterTable& m_printers;
   CCommandRunner* m_runner = nullptr;
   std::function<void()> m_startPnPWatch;
+  CNetworkSetup* m_netNetwork = nullptr;
+  CMyPrinter* m_netPrinters = nullptr;
 };
