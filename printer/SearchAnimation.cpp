@@ -38,8 +38,8 @@ void CSearchAnimation::CreateAnimation() {
     position.y = (client.bottom - kAnimationHeight) / 2;
   }
   m_animation =
-      CreateWindowExA(0, ANIMATE_CLASSA, "", WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT, position.x, position.y,
-                      kAnimationWidth, kAnimationHeight, Handle(),
+      CreateWindowExA(0, ANIMATE_CLASSA, "", WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT | ACS_CENTER, position.x,
+                      position.y, kAnimationWidth, kAnimationHeight, Handle(),
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAnimationId)), GetModuleHandleA(nullptr), nullptr);
   if (m_animation == nullptr || m_video.empty()) return;
   m_opened = SendMessageA(m_animation, ACM_OPENA, 0, reinterpret_cast<LPARAM>(m_video.c_str())) != 0;

@@ -26,9 +26,10 @@ TEST(NetPageRulesTest, IpText) {
   struct Case {
     const char* text;
     bool ip;
-  } cases[] = {{"192.168.0.10", true}, {"0.0.0.0", true},    {"255.255.255.255", true}, {"256.1.1.1", false},
-               {"1.2.3", false},       {"1.2.3.4.5", false}, {"1..2.3", false},         {"a.b.c.d", false},
-               {"", false},            {"1.2.3.4 ", false},  {"1234.1.1.1", false},     {"USB001", false}};
+  } cases[] = {{"192.168.0.10", true}, {"0.0.0.0", true},     {"255.255.255.255", true},
+               {"256.1.1.1", false},   {"1.2.3", false},      {"1.2.3.4.5", false},
+               {"1..2.3", false},      {"a.b.c.d", false},    {"", false},
+               {"1.2.3.4 ", false},    {"1234.1.1.1", false}, {"USB001", false}};
   for (const Case& c : cases) EXPECT_EQ(IsIPText(c.text), c.ip) << c.text;
 }
 

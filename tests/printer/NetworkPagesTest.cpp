@@ -74,14 +74,15 @@ const char kControls[] =
     "[NEXT.PORT]\r\nCMD_TYPE = CT_OPEN_DLG\r\nCMD_PARAM1 = NORMAL.NEXT\r\nCMD_PARAM2 = NORMAL.LOCAL\r\n"
     "CMD_PARAM3 = NORMAL.EMPTY\r\n"
     "[SEARCHING]\r\nSEARCH_AVI = SEARCH_CLIP\r\nDLG_RECT = 0,0,200,80\r\n"
-    "[SEARCH_CLIP]\r\nNAME = .\\printing.avi\r\nPOSITION = 10,20\r\n"
+    "[SEARCH_CLIP]\r\nNAME = .\\data\\printing.avi\r\nPOSITION = 10,20\r\n"
     "[NORMAL.NEXT]\r\n[NORMAL.LOCAL]\r\n[NORMAL.EMPTY]\r\n";
 
 std::string PortPageConfig(const std::string& extra, const std::string& parameter = "") {
   return "[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\nCMD_TYPE = CT_OPEN_DLG\r\nCMD_PARAM1 = SELECT_NET_PRINTER1.PORT" +
          (parameter.empty() ? std::string() : " - " + parameter) +
          "\r\n[PAGES]\r\nSELECT_NET_PRINTER1.PORT\r\n"
-         "[SELECT_NET_PRINTER1.PORT]\r\nFIXED_RADIO_TCPIP = CTL\r\nFIXED_RADIO_UNC = CTL\r\nFIXED_RADIO_ADDPORT = CTL\r\n"
+         "[SELECT_NET_PRINTER1.PORT]\r\nFIXED_RADIO_TCPIP = CTL\r\nFIXED_RADIO_UNC = CTL\r\nFIXED_RADIO_ADDPORT = "
+         "CTL\r\n"
          "FIXED_NEXT = NEXT.PORT\r\nFIXED_CTL_LIST = CTL\r\nFIXED_UPDATE = CTL\r\nFIXED_BTN_SETIP = CTL\r\n"
          "FIXED_EDIT_UNCNAME = CTL\r\nFIXED_EDIT_IP = CTL\r\nFIXED_EDIT_PORTNAME = CTL\r\n" +
          extra + "[NETWORK_PRINTER_INFO]\r\nLOCAL_PRINTER_NAME = Fallback Printer\r\n" + kControls;
@@ -176,6 +177,7 @@ class NetworkPagesTest : public testing_support::WizardTest {
 TEST_F(NetworkPagesTest, ANothingFoundSearchOffersTheFallbackRowUnlessNoLocal) {
   for (const char* parameter : {"", "NO_LOCAL"}) {
     SCOPED_TRACE(parameter);
+    const int searchesBefore = network.Searches();
     auto* page = dynamic_cast<CPortSelectPage*>(Begin(PortPageConfig("", parameter)));
     ASSERT_NE(page, nullptr);
     HWND list = GetDlgItem(page->Handle(), CNetSearchPage::kListId);
@@ -185,7 +187,7 @@ TEST_F(NetworkPagesTest, ANothingFoundSearchOffersTheFallbackRowUnlessNoLocal) {
     } else {
       EXPECT_TRUE(Rows(list, 0).empty());
     }
-    EXPECT_EQ(network.Searches(), 1);
+    EXPECT_EQ(network.Searches(), searchesBefore + 1);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page->Handle(), CScriptDlg::kNextButtonId)));
     TearDown();
   }
@@ -286,10 +288,11 @@ TEST_F(NetworkPagesTest, NextInListModeGoesWhereTheChosenRowLeads) {
     TearDown();
   }
   // The fallback row: with a text the second target and no port; empty, the third.
+  network.found.clear();
   for (const char* text : {"FILE:", ""}) {
     SCOPED_TRACE(text);
-    auto* page = dynamic_cast<CPortSelectPage*>(Begin(PortPageConfig(
-        std::string("FIXED_NOT_FOUND_PORT_MSG = ") + (*text ? text : "\"\"") + "\r\n")));
+    auto* page = dynamic_cast<CPortSelectPage*>(
+        Begin(PortPageConfig(std::string("FIXED_NOT_FOUND_PORT_MSG =") + text + "\r\n")));
     ASSERT_NE(page, nullptr);
     Select(GetDlgItem(page->Handle(), CNetSearchPage::kListId), 0);
     Click(page->Handle(), CScriptDlg::kNextButtonId);
