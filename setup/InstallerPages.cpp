@@ -6,8 +6,14 @@
 #include "install/ItemList.h"
 #include "install/ItemSelectPage.h"
 #include "install/PrinterTable.h"
+#include "printer/ChoicePage.h"
 #include "printer/DefaultPrinterPage.h"
+#include "printer/FoundPrinterPage.h"
+#include "printer/PortSelectPage.h"
+#include "printer/SearchAnimation.h"
+#include "printer/SetIPPage.h"
 #include "printer/SetPrinterPage.h"
+#include "printer/TcpipPortPage.h"
 
 std::unique_ptr<CScriptDlg> CInstallerPages::MakePage(int templateNumber, CPageHost& host, HWND parent) {
   if (templateNumber == CItemSelectPage::kTemplate)
@@ -26,6 +32,18 @@ std::unique_ptr<CScriptDlg> CInstallerPages::MakePage(int templateNumber, CPageH
   }
   if (templateNumber == CDefaultPrinterPage::kTemplate && m_myPrinter != nullptr)
     return std::make_unique<CDefaultPrinterPage>(m_env, host, parent, CDefaultPrinterPage::Services{*m_myPrinter});
+  if (templateNumber == CChoicePage::kTemplate) return std::make_unique<CChoicePage>(m_env, host, parent);
+  if (templateNumber == CSearchAnimation::kTemplate) return std::make_unique<CSearchAnimation>(m_env, host, parent);
+  if (m_network != nullptr && m_myPrinter != nullptr) {
+    const NET_PAGE_SERVICES network{m_env, *m_network, *m_myPrinter};
+    if (templateNumber == CPortSelectPage::kTemplate)
+      return std::make_unique<CPortSelectPage>(m_env, host, parent, network);
+    if (templateNumber == CFoundPrinterPage::kTemplate)
+      return std::make_unique<CFoundPrinterPage>(m_env, host, parent, network);
+    if (templateNumber == CSetIPPage::kTemplate) return std::make_unique<CSetIPPage>(m_env, host, parent, network);
+    if (templateNumber == CTcpipPortPage::kTemplate)
+      return std::make_unique<CTcpipPortPage>(m_env, host, parent, network);
+  }
   if (m_runner == nullptr) return nullptr;
   const CInstallPage::Services services{m_items, m_helpers, m_printers, *m_runner, m_startPnPWatch};
   if (templateNumber == CInstallResultPage::kTemplate)

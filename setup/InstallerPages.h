@@ -15,6 +15,7 @@ class CItemList;
 class CHelperLibraries;
 class CPrinterTable;
 class CCommandRunner;
+class CNetworkSetup;
 class CMyPrinter;
 
 class CInstallerPages : public CPageFactory {
@@ -26,8 +27,12 @@ class CInstallerPages : public CPageFactory {
   // the Plug and Play watcher they ask for.
   void SetRunner(CCommandRunner* runner) { m_runner = runner; }
   void SetPnPWatchStart(std::function<void()> start) { m_startPnPWatch = std::move(start); }
-  // The printer table and spooler operations the printer settings pages edit.
+  // The printer table and spooler operations the printer settings and
+  // network pages edit.
   void SetMyPrinter(CMyPrinter* printers) { m_myPrinter = printers; }
+  // The network side the network pages work through; without it and the
+  // printer table they are plain pages.
+  void SetNetworkSetup(CNetworkSetup* network) { m_network = network; }
 
   std::unique_ptr<CScriptDlg> MakePage(int templateNumber, CPageHost& host, HWND parent) override;
   std::vector<std::string> CheckedItemNames() const override;
@@ -41,4 +46,5 @@ class CInstallerPages : public CPageFactory {
   CCommandRunner* m_runner = nullptr;
   std::function<void()> m_startPnPWatch;
   CMyPrinter* m_myPrinter = nullptr;
+  CNetworkSetup* m_network = nullptr;
 };
