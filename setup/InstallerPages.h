@@ -15,6 +15,8 @@ class CItemList;
 class CHelperLibraries;
 class CPrinterTable;
 class CCommandRunner;
+class CNetworkSetup;
+class CMyPrinter;
 
 class CInstallerPages : public CPageFactory {
  public:
@@ -25,6 +27,14 @@ class CInstallerPages : public CPageFactory {
   // the Plug and Play watcher they ask for.
   void SetRunner(CCommandRunner* runner) { m_runner = runner; }
   void SetPnPWatchStart(std::function<void()> start) { m_startPnPWatch = std::move(start); }
+  // The network side of printer setup and the printer table, for the
+  // network pages.
+  void SetNetwork(CNetworkSetup* network, CMyPrinter* printers) {
+    m_network = network;
+    m_myPrinters = printers;
+  }
+  CNetworkSetup* Network() const { return m_network; }
+  CMyPrinter* MyPrinters() const { return m_myPrinters; }
 
   std::unique_ptr<CScriptDlg> MakePage(int templateNumber, CPageHost& host, HWND parent) override;
   std::vector<std::string> CheckedItemNames() const override;
@@ -37,4 +47,6 @@ class CInstallerPages : public CPageFactory {
   CPrinterTable& m_printers;
   CCommandRunner* m_runner = nullptr;
   std::function<void()> m_startPnPWatch;
+  CNetworkSetup* m_network = nullptr;
+  CMyPrinter* m_myPrinters = nullptr;
 };
