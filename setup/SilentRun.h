@@ -23,11 +23,11 @@ class CSilentRun {
   int Install(bool reinstall);
   // Uninstalls every installed item, then the rest of the product.
   int Uninstall();
-
- private:
   // The printers of the printer table go to the command line's port; an
   // address gets its TCP/IP port first.
   void ApplyCommandLinePort();
+
+ private:
   // The port "IP_<address>" for the address on the command line; false
   // when the printer is not there or the port could not be made.
   bool MakeCommandLineIPPort(const std::string& address, std::string& port);
