@@ -41,6 +41,7 @@ class CInstallerApp : public CWinApp {
   CItemList& Items() { return m_items; }
   CMyPrinter& Printers() { return m_printers; }
   CNetPrinterInfo& Network() { return m_network; }
+  CInstallerPages& Pages() { return m_pages; }
   int SetupMode() const { return m_setupMode; }
   bool IsSilent() const { return m_silent; }
   const std::string& StartSection() const { return m_startSection; }
