@@ -10,6 +10,7 @@
 #include "fileops/FileEngine.h"
 #include "fileops/InstallHistory.h"
 #include "install/ItemList.h"
+#include "install/NetworkPorts.h"
 #include "install/PrinterTable.h"
 #include "install/RemoteInstall.h"
 #include "install/Shortcuts.h"
@@ -359,6 +360,7 @@ bool CCmdOperator::ChangeLanguage(const char* id) {
       if (index >= 0) m_items->GetItem(index)->checked = true;
     }
   }
+  if (m_languageChanged) m_languageChanged();
   m_host.RefreshPages();
   return true;
 }
@@ -558,8 +560,9 @@ bool CCmdOperator::TerminateApp(bool cancelled) {
   // This run's history joins the installed one.
   MoveHistory(m_env.InstallingHistoryKey().c_str(), m_env.InstalledHistoryKey().c_str());
   if (!ProductInstalled()) {
-    // Nothing counts as installed: all that was recorded goes again. (The
-    // network ports of a cancelled run join this step with the network part.)
+    // Nothing counts as installed: all that was recorded goes again, and
+    // the network ports a cancelled network run made go first.
+    if (cancelled && m_env.Options().network && m_networkPorts != nullptr) m_networkPorts->DeleteNetworkPorts();
     CInstallHistory(&m_env.Log()).Uninstall(m_env.InstalledHistoryKey().c_str());
     CRegistry::DeleteKey(m_env.InstalledKey().c_str(), false, HKEY_LOCAL_MACHINE);
   }

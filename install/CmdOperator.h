@@ -19,6 +19,7 @@
 
 class CInstallEnv;
 class CHelperLibraries;
+class CNetworkPorts;
 class CItemList;
 class CPrinterTable;
 
@@ -41,6 +42,11 @@ class CCmdOperator : public CCommandRunner {
   }
   // Starts the application's active Plug and Play watcher again.
   void SetPnPWatchRestart(std::function<void()> restart) { m_restartPnPWatch = std::move(restart); }
+  // The network ports of the run, taken back when a network run is cancelled.
+  void SetNetworkPorts(CNetworkPorts* ports) { m_networkPorts = ports; }
+  // Runs after a language change, before the pages refresh (the parts above
+  // this layer that keep texts of their own read them again).
+  void SetLanguageChanged(std::function<void()> changed) { m_languageChanged = std::move(changed); }
 
   // Reads CANCEL_TYPE of DLG_COMMON (when the wizard window was created).
   void ReadCancelType() override;
@@ -124,4 +130,6 @@ class CCmdOperator : public CCommandRunner {
   CItemList* m_items = nullptr;
   CPrinterTable* m_printers = nullptr;
   std::function<void()> m_restartPnPWatch;
+  CNetworkPorts* m_networkPorts = nullptr;
+  std::function<void()> m_languageChanged;
 };

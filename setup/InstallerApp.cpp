@@ -34,10 +34,13 @@ CInstallerApp::CInstallerApp()
     : m_log(CInstallEnv::kDefaultProgramName),
       m_env(m_log, &CreateDirectoryChain),
       m_printers(m_env, m_externals),
+      m_network(m_env, m_externals, m_printers),
       m_items(m_env, m_externals, m_printers),
       m_pages(m_env, m_items, m_externals, m_printers),
       m_commandBuffer(new CMD_STRUCT()) {
   g_app = this;
+  m_pages.SetMyPrinter(&m_printers);
+  m_pages.SetNetworkSetup(&m_network);
 }
 
 CInstallerApp::~CInstallerApp() {
@@ -75,6 +78,7 @@ bool CInstallerApp::StartUp() {
   // A silent run never shows a message box, from the very first step.
   m_silent = CommandLineSilent(SplitCommandLine(CommandLine().c_str()));
   SetSilentMessages(m_silent, &m_log);
+  m_network.SetMessagesLogged(m_silent);
 
   if (!m_env.Initialize([this] { m_externals.Load(m_env, m_log); })) {
     m_log.Write("Initilize global variable fail");
@@ -189,9 +193,10 @@ bool CInstallerApp::InitWizard() {
   const int mode = ChooseStartSection(m_setupMode);
   m_setupMode = m_env.Options().mainOnly ? 1 : mode;
   if (!m_env.Options().mainOnly) {
-    // The printers the items name; the network settings join with the
-    // network pages.
+    // The printers the items name, then the network settings and messages.
     m_items.FillPrinterTable(false);
+    m_network.ReadSettings();
+    m_network.ReadMessages();
   }
   if (m_setupMode == 0) {
     ShowUserMessage(nullptr, GetSystemErrorText(ERROR_INVALID_PARAMETER).c_str(), m_env.ProgramName().c_str(),
@@ -344,21 +349,24 @@ std::string CInstallerApp::RunPreinstaller(HWND window) {
 }
 
 int CInstallerApp::RunSilentInstall(bool reinstall) {
-  return CSilentRun(m_env, m_externals, m_items, m_printers).Install(reinstall);
+  return CSilentRun(m_env, m_externals, m_items, m_printers, &m_network).Install(reinstall);
 }
 
-int CInstallerApp::RunSilentUninstall() { return CSilentRun(m_env, m_externals, m_items, m_printers).Uninstall(); }
+int CInstallerApp::RunSilentUninstall() {
+  return CSilentRun(m_env, m_externals, m_items, m_printers, &m_network).Uninstall();
+}
 
 bool CInstallerApp::CreateWizardWindow() {
   m_wizard = std::make_unique<CWizard>(m_env, m_externals);
   m_operator = std::make_unique<CCmdOperator>(m_env, m_externals, *m_wizard, *m_commandBuffer);
   m_operator->SetItems(&m_items, &m_printers);
   m_operator->SetPnPWatchRestart([this] { StartActivePnP(); });
+  m_operator->SetNetworkPorts(&m_network);
+  m_operator->SetLanguageChanged([this] { m_network.ReadMessages(); });
   m_wizard->SetCommandRunner(m_operator.get());
   m_items.SetCommandRunner(m_operator.get());
   m_pages.SetRunner(m_operator.get());
   m_pages.SetPnPWatchStart([this] { StartActivePnP(); });
-  m_pages.SetMyPrinter(&m_printers);
   m_wizard->SetPageFactory(&m_pages);
   const int created = m_wizard->Create(m_env.ProgramName());
   if (created != CWizard::kCreated) {
@@ -374,6 +382,7 @@ bool CInstallerApp::CreateWizardWindow() {
   }
   m_wizardCreated = true;
   m_wizardWindow = m_wizard->Handle();
+  m_network.SetOwner(m_wizardWindow);
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "install/ItemList.h"
 #include "printer/ExternalFnt.h"
 #include "printer/MyPrinter.h"
+#include "printer/NetPrinterInfo.h"
 #include "setup/ExitCodes.h"
 #include "setup/InstallerPages.h"
 
@@ -39,6 +40,8 @@ class CInstallerApp : public CWinApp {
   CExternalFnt& Externals() { return m_externals; }
   CItemList& Items() { return m_items; }
   CMyPrinter& Printers() { return m_printers; }
+  CNetPrinterInfo& Network() { return m_network; }
+  CInstallerPages& Pages() { return m_pages; }
   int SetupMode() const { return m_setupMode; }
   bool IsSilent() const { return m_silent; }
   const std::string& StartSection() const { return m_startSection; }
@@ -97,6 +100,7 @@ class CInstallerApp : public CWinApp {
   // The printers and items live as long as the run; the pages that use
   // them go before them, with the wizard.
   CMyPrinter m_printers;
+  CNetPrinterInfo m_network;
   CItemList m_items;
   CInstallerPages m_pages;
   UniqueHandle m_mutex;

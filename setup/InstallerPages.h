@@ -33,6 +33,8 @@ class CInstallerPages : public CPageFactory {
   // The network side the network pages work through; without it and the
   // printer table they are plain pages.
   void SetNetworkSetup(CNetworkSetup* network) { m_network = network; }
+  CNetworkSetup* Network() const { return m_network; }
+  CMyPrinter* MyPrinter() const { return m_myPrinter; }
 
   std::unique_ptr<CScriptDlg> MakePage(int templateNumber, CPageHost& host, HWND parent) override;
   std::vector<std::string> CheckedItemNames() const override;

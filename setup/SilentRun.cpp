@@ -9,6 +9,7 @@
 #include "install/InstallRun.h"
 #include "install/ItemList.h"
 #include "install/PrinterTable.h"
+#include "printer/NetPrinterInfo.h"
 #include "profile/Registry.h"
 #include "setup/ExitCodes.h"
 
@@ -51,20 +52,36 @@ struct SilentInterpreter {
 
 }  // namespace
 
+bool CSilentRun::MakeCommandLineIPPort(const std::string& address, std::string& port) {
+  if (m_network == nullptr) return false;
+  port = "IP_" + address;
+  // Nobody is there to answer a message: each goes to the log.
+  m_network->SetMessagesLogged(true);
+  m_network->ReadSettings();
+  m_network->ReadMessages();
+  if (m_network->CheckIP(address.c_str(), false, true) == kCheckIpNoAnswer) return false;
+  return m_network->CreateTCPIPPort(port.c_str(), address.c_str(), "");
+}
+
 void CSilentRun::ApplyCommandLinePort() {
   if (!m_env.CommandLinePort() || m_env.Port().empty()) return;
-  const std::string value = m_env.Port();
-  if (value[0] >= '0' && value[0] <= '9') {
-    // A network printer needs a TCP/IP port, which this program cannot make
-    // yet: the printers keep the port their installers give them.
-    m_env.Log().Write("Set Printer Port : TCP/IP ports are not available, [%s] is not used", value.c_str());
-    m_env.SetCommandLinePort(false);
-    m_env.SetPort(m_env.DefaultPort().c_str());
-    m_printers.SetAllPorts(m_env.Port().c_str(), false);
-    return;
+  std::string port = m_env.Port();
+  if (port[0] >= '0' && port[0] <= '9') {
+    const std::string address = port;
+    if (!MakeCommandLineIPPort(address, port)) {
+      // The printers keep the port their installers give them.
+      m_env.Log().Write("Set Printer Port : no TCP/IP port for [%s], the printers keep their port", address.c_str());
+      m_env.SetCommandLinePort(false);
+      m_env.SetPort(m_env.DefaultPort().c_str());
+      m_printers.SetAllPorts(m_env.Port().c_str(), false);
+      return;
+    }
+    m_env.SetIP(address.c_str());
+    m_env.SetPort(port.c_str());
+    m_env.SetNetworkPort(true);
   }
-  m_env.Log().Write("Set Printer Port : %s", value.c_str());
-  m_printers.SetAllPorts(value.c_str(), true);
+  m_env.Log().Write("Set Printer Port : %s", port.c_str());
+  m_printers.SetAllPorts(port.c_str(), true);
 }
 
 int CSilentRun::Install(bool reinstall) {

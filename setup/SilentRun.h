@@ -9,23 +9,32 @@ class CInstallEnv;
 class CHelperLibraries;
 class CItemList;
 class CPrinterTable;
+class CNetPrinterInfo;
 
 class CSilentRun {
  public:
-  CSilentRun(CInstallEnv& env, CHelperLibraries& helpers, CItemList& items, CPrinterTable& printers)
-      : m_env(env), m_helpers(helpers), m_items(items), m_printers(printers) {}
+  // network makes the TCP/IP port of an address given on the command line;
+  // without it such an address is not used.
+  CSilentRun(CInstallEnv& env, CHelperLibraries& helpers, CItemList& items, CPrinterTable& printers,
+             CNetPrinterInfo* network = nullptr)
+      : m_env(env), m_helpers(helpers), m_items(items), m_printers(printers), m_network(network) {}
 
   // Installs (or reinstalls) the items whose check state selects them.
   int Install(bool reinstall);
   // Uninstalls every installed item, then the rest of the product.
   int Uninstall();
+  // The printers of the printer table go to the command line's port; an
+  // address gets its TCP/IP port first.
+  void ApplyCommandLinePort();
 
  private:
-  // The printers of the printer table go to the command line's port.
-  void ApplyCommandLinePort();
+  // The port "IP_<address>" for the address on the command line; false
+  // when the printer is not there or the port could not be made.
+  bool MakeCommandLineIPPort(const std::string& address, std::string& port);
 
   CInstallEnv& m_env;
   CHelperLibraries& m_helpers;
   CItemList& m_items;
   CPrinterTable& m_printers;
+  CNetPrinterInfo* m_network;
 };

@@ -1,6 +1,7 @@
 // The command interpreter on a small medium with a wizard window of the
 // test's own that records what reaches it.
 #include "install/CmdOperator.h"
+#include "install/NetworkPorts.h"
 
 #include "fileops/FileEngine.h"
 #include "fileops/InstallHistory.h"
@@ -115,10 +116,10 @@ class DeviceHelpers : public CExternalFnt {
 
 class CmdOperatorTest : public ::testing::Test, protected testing_support::MediumEnvironment {
  protected:
-
   void Start(const std::string& config = "",
-             const std::string& commands = "[FROM_COMMAND_FILE]\r\nCT_SET_INST_TYPE = FROM_CMD\r\n") {
-    medium.Data("[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n");
+             const std::string& commands = "[FROM_COMMAND_FILE]\r\nCT_SET_INST_TYPE = FROM_CMD\r\n",
+             const std::string& data = "") {
+    medium.Data("[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n" + data);
     medium.Write("data\\rorevi.hvi", "[INSTALL_START_INFO]\r\n" + config);
     medium.Write("data\\rorevi.cmd", commands);
     ASSERT_TRUE(StartEnvironment());
@@ -688,6 +689,63 @@ TEST_F(CmdOperatorTest, DiagnosisTakesTheNamedOrTheInstalledPrinter) {
     EXPECT_EQ(externals.diagnosed, c.calls) << c.named << c.exResult;
   }
   EXPECT_NE(LogText().find("Diagnose [Hall printer]"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingNetworkPorts : public CNetworkPorts {
+ public:
+  void DeleteNetworkPorts() override { ++deletions; }
+  int deletions = 0;
+};
+
+// The network ports a run made go when a network run is cancelled and
+// nothing counts as installed; otherwise they stay for the printers.
+TEST_F(CmdOperatorTest, ACancelledNetworkRunTakesBackItsPorts) {
+  struct Case {
+    const char* name;
+    bool network;
+    const char* command;
+    bool installed;
+    int deletions;
+  };
+  const Case cases[] = {
+      {"cancelled network run", true, "CT_DLG_CANCEL", false, 1},
+      {"finished network run", true, "CT_APP_TERMINATE", false, 0},
+      {"cancelled local run", false, "CT_DLG_CANCEL", false, 0},
+      {"cancelled after an installation", true, "CT_DLG_CANCEL", true, 0},
+  };
+  for (const Case& c : cases) {
+    Start("[DLG_COMMON]\r\nCANCEL_TYPE = NULL\r\n", "[NOTHING]\r\n", c.network ? "[OPTION]\r\nNETWORK = 1\r\n" : "");
+    RecordingNetworkPorts ports;
+    op->SetNetworkPorts(&ports);
+    if (c.installed) {
+      ASSERT_EQ(CRegistry::SetValue(env->InstalledKey().c_str(), "Dest_Dir", medium.Dir().c_str()), ERROR_SUCCESS);
+    }
+    EXPECT_TRUE(op->SendCommand(c.command));
+    EXPECT_EQ(ports.deletions, c.deletions) << c.name;
+    EXPECT_EQ(wizard.quits, 1) << c.name;
+    op.reset();
+    wizard.Destroy();
+    wizard.quits = 0;
+    StopEnvironment();
+    testing_support::DeleteTree(HKEY_LOCAL_MACHINE, key.Path());
+  }
+}
+
+// A language change lets the parts above the interpreter read their texts
+// again before the pages refresh.
+TEST_F(CmdOperatorTest, LanguageChangeIsAnnouncedBeforeThePagesRefresh) {
+  Start();
+  std::vector<std::string> seen;
+  const int refreshesBefore = wizard.refreshes;
+  op->SetLanguageChanged(
+      [&] { seen.push_back(env->LanguageAbbr() + " after " + std::to_string(wizard.refreshes - refreshesBefore)); });
+  EXPECT_TRUE(op->SendCommand("CT_CHANGE_LANG", "0x0407"));
+  EXPECT_EQ(seen, std::vector<std::string>{"GR after 0"});
+  EXPECT_EQ(wizard.refreshes, refreshesBefore + 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // section, the single instance, the run values, the watcher threads, the
 // pre-installer and the minimum requirements.
 #include "app/CommandLine.h"
+#include "install/CommandStruct.h"
 #include "setup/InstallerApp.h"
 #include "setup/StartSection.h"
 #include "app/UserMessage.h"
@@ -376,6 +377,35 @@ TEST_F(ApplicationTest, BackdropIsPaintedInTheDialogColourFromTheStart) {
   ReleaseDC(backdrop, dc);
   CDialog::SetDialogColour(CLR_INVALID);  // the colour is the whole program's: none for the next test
   EXPECT_EQ(shown, static_cast<COLORREF>(0x00C87814));
+}
+
+// The network settings are read once the printers are known, and their
+// messages again after a language change; the pages' factory hands out the
+// network side and the printer table.
+TEST_F(ApplicationTest, TheNetworkSideIsReadAtStartAndFollowsTheLanguage) {
+  medium.Write("data\\rorevi.hvi",
+               "[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n[NORMAL.ONE]\r\n"
+               "[NETWORK_PRINTER_INFO]\r\nNET_ID_STRING = Model 7, LX\r\n");
+  medium.Write("data\\String\\Lang_EN.str", "[COMMON_MESSAGES]\r\nFIXED_IP_ERROR = No answer at %s\r\n");
+  medium.Write("data\\String\\Lang_GR.str", "[COMMON_MESSAGES]\r\nFIXED_IP_ERROR = Keine Antwort von %s\r\n");
+  medium.Write("data\\tool.exe", "an item's program, not run here");
+  CInstallerApp app;
+  ASSERT_TRUE(Start(app,
+                    "[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n[ITEM_INFO]\r\nTOOL\r\n[TOOL]\r\n"
+                    "DISPLAY_NAME = Tool\r\nINST_CMD = .\\data\\tool.exe\r\n"));
+  EXPECT_TRUE(app.Network().IdStrings().empty());  // not before the printers are known
+  EXPECT_EQ(app.Pages().Network(), &app.Network());
+  EXPECT_EQ(app.Pages().MyPrinter(), &app.Printers());
+  ASSERT_TRUE(app.CreateWizardWindow());
+  ASSERT_TRUE(app.InitWizard()) << testing_support::ReadFileBytes(app.Log().GetPath());
+  EXPECT_EQ(app.Network().IdStrings(), (std::vector<std::string>{"Model 7", "LX"}));
+  EXPECT_EQ(app.Network().Message("FIXED_IP_ERROR"), "No answer at %s");
+
+  CMD_STRUCT change;
+  MakeCommand(change, "CT_CHANGE_LANG", "0x0407");
+  SendMessageA(app.Wizard()->Handle(), WM_USER_COMMAND, 0, reinterpret_cast<LPARAM>(&change));
+  EXPECT_EQ(app.Env().LanguageAbbr(), "GR");
+  EXPECT_EQ(app.Network().Message("FIXED_IP_ERROR"), "Keine Antwort von %s");
 }
 
 }  // namespace
