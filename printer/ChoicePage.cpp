@@ -14,9 +14,8 @@ void CChoicePage::InitFixedControls() {
     const std::string key = "FIXED_RADIO_" + std::to_string(i);
     ConfigureFixedControl(key.c_str(), GetDlgItem(Handle(), kFirstRadio + i), kFixedPlain);
     Brush& brush = m_brushes[i];
-    if (brush.brush != nullptr) DeleteObject(brush.brush);
     brush.colour = GetFixedBackColor(key.c_str());
-    brush.brush = CreateSolidBrush(brush.colour);
+    brush.brush.reset(CreateSolidBrush(brush.colour));
   }
   DWORD initial = 0;
   if (!m_info.LookupNumber("FIXED_RADIO_INIT", &initial, false) || initial >= kRadioCount) initial = 0;
@@ -25,6 +24,7 @@ void CChoicePage::InitFixedControls() {
 
 void CChoicePage::OnShow(const std::string& parameter) {
   CScriptDlg::OnShow(parameter);
+  m_posted = false;
   EnableWindow(GetDlgItem(Handle(), kNextButtonId), TRUE);
 }
 
@@ -36,10 +36,13 @@ int CChoicePage::Checked() const {
 
 void CChoicePage::Next() {
   const int checked = Checked();
-  if (checked < 0 || !IsArmed()) return;
+  if (checked < 0 || !IsArmed() || m_posted) return;
   const std::string key = "FIXED_RADIO_" + std::to_string(checked);
   // Posted once per showing, like the Next command it stands for.
-  if (PostCommandOf(key.c_str())) EnableWindow(GetDlgItem(Handle(), kNextButtonId), FALSE);
+  if (PostCommandOf(key.c_str())) {
+    m_posted = true;
+    EnableWindow(GetDlgItem(Handle(), kNextButtonId), FALSE);
+  }
 }
 
 bool CChoicePage::OnCommand(WORD id, WORD code, HWND control) {
@@ -53,16 +56,10 @@ bool CChoicePage::OnCommand(WORD id, WORD code, HWND control) {
 bool CChoicePage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
   if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) {
     const int id = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-    if (id >= kFirstRadio && id < kFirstRadio + kRadioCount && m_brushes[id - kFirstRadio].brush != nullptr) {
+    if (id >= kFirstRadio && id < kFirstRadio + kRadioCount && m_brushes[id - kFirstRadio].brush) {
       SetBkColor(reinterpret_cast<HDC>(wParam), m_brushes[id - kFirstRadio].colour);
-      result = reinterpret_cast<INT_PTR>(m_brushes[id - kFirstRadio].brush);
+      result = reinterpret_cast<INT_PTR>(m_brushes[id - kFirstRadio].brush.get());
       return true;
-    }
-  }
-  if (message == WM_DESTROY) {
-    for (Brush& brush : m_brushes) {
-      if (brush.brush != nullptr) DeleteObject(brush.brush);
-      brush.brush = nullptr;
     }
   }
   return CScriptDlg::OnMessage(message, wParam, lParam, result);

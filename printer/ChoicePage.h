@@ -3,6 +3,7 @@
 // the command of the checked one.
 #pragma once
 
+#include "app/GdiHolders.h"
 #include "wizard/ScriptDlg.h"
 
 #include <string>
@@ -27,8 +28,9 @@ class CChoicePage : public CScriptDlg {
 
  private:
   struct Brush {
-    HBRUSH brush = nullptr;
+    UniqueBrush brush;
     COLORREF colour = 0;
   };
   Brush m_brushes[kRadioCount];
+  bool m_posted = false;  // the checked button's command, once per showing
 };

@@ -1,9 +1,7 @@
 #include "printer/TcpipPortPage.h"
 
 #include "app/InstallEnv.h"
-#include "app/Log.h"
 #include "app/WinApp.h"
-#include "printer/NetPageRules.h"
 #include "printer/NetworkSetup.h"
 
 CTcpipPortPage::CTcpipPortPage(const CInstallEnv& env, CPageHost& host, HWND parent, const NET_PAGE_SERVICES& services)
@@ -23,10 +21,7 @@ void CTcpipPortPage::Next() {
   char port[33] = {};
   GetDlgItemTextA(Handle(), kIpText, ip, sizeof ip);
   GetDlgItemTextA(Handle(), kPortName, port, sizeof port);
-  if (!IsIPText(ip)) {
-    m_env.Log().Write("Invalid IP address [%s]", ip);
-    return;
-  }
+  // What is no printer's address the network side refuses, and says so.
   std::string name = port;
   if (name.empty()) name = std::string("IP_") + ip;
   CWaitCursor wait;

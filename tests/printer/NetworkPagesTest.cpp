@@ -1,10 +1,12 @@
 // The network pages in a real wizard with a scripted network side. The
 // wizard here writes down the commands the pages post or run instead of
 // running them, so that each Next target and each modal page can be read.
+#include "printer/ChoicePage.h"
 #include "printer/FoundPrinterPage.h"
 #include "printer/MyPrinter.h"
 #include "printer/PortSelectPage.h"
 #include "printer/SetIPPage.h"
+#include "printer/TcpipPortPage.h"
 
 #include "support/FakeNetworkSetup.h"
 #include "wizard/WizardFixture.h"
@@ -41,6 +43,9 @@ class NetworkPages : public CPageFactory {
       return std::make_unique<CFoundPrinterPage>(m_services.env, host, parent, m_services);
     if (templateNumber == CSetIPPage::kTemplate)
       return std::make_unique<CSetIPPage>(m_services.env, host, parent, m_services);
+    if (templateNumber == CTcpipPortPage::kTemplate)
+      return std::make_unique<CTcpipPortPage>(m_services.env, host, parent, m_services);
+    if (templateNumber == CChoicePage::kTemplate) return std::make_unique<CChoicePage>(m_services.env, host, parent);
     return nullptr;
   }
   std::vector<std::string> CheckedItemNames() const override { return {}; }
@@ -404,6 +409,145 @@ TEST_F(NetworkPagesTest, AFailedAddressChangeSaysSoWithTheFallbackText) {
   EXPECT_TRUE(page->Controls() == read);
   EXPECT_TRUE(recorder->commands.empty());
   EXPECT_FALSE(env->NetworkPort());
+}
+
+// The configuration of one page, the first of the run, and its controls.
+std::string OnePageConfig(const std::string& page, const std::string& keys) {
+  return "[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\nCMD_TYPE = CT_OPEN_DLG\r\nCMD_PARAM1 = " + page +
+         "\r\n[PAGES]\r\n" + page + "\r\n[" + page + "]\r\n" + keys + kControls;
+}
+
+void CheckRow(HWND list, int row) {
+  LVITEMA item = {};
+  item.stateMask = LVIS_STATEIMAGEMASK;
+  item.state = INDEXTOSTATEIMAGEMASK(2);
+  SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&item));
+}
+
+TEST_F(NetworkPagesTest, FoundPrinterPageMakesThePortOfTheCheckedPrinter) {
+  for (const bool made : {true, false}) {
+    SCOPED_TRACE(made);
+    network.found = {Network("Other", "10.0.0.9"), Network("Laser", "10.0.0.5"), Local("Laser", "USB001")};
+    network.found[0].match = false;
+    network.portResult = made;
+    auto* page = dynamic_cast<CFoundPrinterPage*>(
+        Begin(OnePageConfig("SELECT_NET_PRINTER.FOUND", "FIXED_CTL_LIST = CTL\r\nFIXED_NEXT = NEXT.PORT\r\n")));
+    ASSERT_NE(page, nullptr);
+    const std::string portBefore = env->Port();
+    HWND list = GetDlgItem(page->Handle(), CNetSearchPage::kListId);
+    HWND next = GetDlgItem(page->Handle(), CScriptDlg::kNextButtonId);
+    // Only the printers of this model are offered, each row tied to its entry.
+    EXPECT_EQ(Rows(list, 0), (std::vector<std::string>{"Laser", "Laser"}));
+    EXPECT_EQ(Rows(list, 1), (std::vector<std::string>{"10.0.0.5", "USB001"}));
+    EXPECT_EQ(page->RowEntries(), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(IsWindowEnabled(next));
+    CheckRow(list, 0);
+    EXPECT_EQ(page->Chosen(), 0);
+    EXPECT_TRUE(IsWindowEnabled(next));
+    Click(page->Handle(), CScriptDlg::kNextButtonId);
+    EXPECT_EQ(network.Calls().back(), "CreatePortForEntry 1");
+    if (made) {
+      EXPECT_EQ(env->Port(), "IP_10.0.0.5");
+      ASSERT_EQ(recorder->commands.size(), 1u);
+      EXPECT_EQ(recorder->commands.back().params[0], "NORMAL.NEXT");
+    } else {
+      // No port: the run keeps its port and the page stays.
+      EXPECT_EQ(env->Port(), portBefore);
+      EXPECT_TRUE(recorder->commands.empty());
+    }
+    TearDown();
+  }
+}
+
+TEST_F(NetworkPagesTest, ChoicePageRunsTheCommandOfTheCheckedButton) {
+  const std::string keys =
+      "FIXED_RADIO_0 = RADIO.A\r\nFIXED_RADIO_1 = RADIO.B\r\nFIXED_RADIO_INIT = 1\r\nFIXED_NEXT = NEXT.PORT\r\n"
+      "[RADIO.A]\r\nNAME = Local\r\nCMD_TYPE = CT_OPEN_DLG\r\nCMD_PARAM1 = NORMAL.LOCAL\r\n"
+      "[RADIO.B]\r\nNAME = Network\r\nCMD_TYPE = CT_OPEN_DLG\r\nCMD_PARAM1 = NORMAL.EMPTY\r\n";
+  struct Case {
+    int click;  // radio to click first, -1 for none
+    int checked;
+    const char* target;
+  };
+  for (const Case& c : {Case{-1, 1, "NORMAL.EMPTY"}, Case{0, 0, "NORMAL.LOCAL"}}) {
+    SCOPED_TRACE(c.click);
+    auto* page = dynamic_cast<CChoicePage*>(Begin(OnePageConfig("SELECT_TYPE.CHOOSE", keys)));
+    ASSERT_NE(page, nullptr);
+    // Buttons without a section stay hidden.
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(page->Handle(), CChoicePage::kFirstRadio + 2)));
+    if (c.click >= 0) Click(page->Handle(), CChoicePage::kFirstRadio + c.click);
+    EXPECT_EQ(page->Checked(), c.checked);
+    Click(page->Handle(), CScriptDlg::kNextButtonId);
+    Click(page->Handle(), CScriptDlg::kNextButtonId);  // once per showing
+    ASSERT_EQ(recorder->commands.size(), 1u);
+    EXPECT_EQ(recorder->commands.back().params[0], c.target);
+    TearDown();
+  }
+}
+
+TEST_F(NetworkPagesTest, TcpipPortPageMakesThePortOfTheTypedAddress) {
+  struct Case {
+    const char* ip;
+    const char* name;
+    bool made;
+    const char* call;
+  };
+  const Case cases[] = {
+      {"10.0.0.7", "", true, "SetTCPIPPort 10.0.0.7 IP_10.0.0.7"},
+      {"10.0.0.7", "Lab", true, "SetTCPIPPort 10.0.0.7 Lab"},
+      {"10.0.0.7", "", false, "SetTCPIPPort 10.0.0.7 IP_10.0.0.7"},
+      // What is no address is the network side's to refuse, with its message.
+      {"printer", "", false, "SetTCPIPPort printer IP_printer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.ip) + " " + c.name);
+    network.portResult = c.made;
+    auto* page = dynamic_cast<CTcpipPortPage*>(Begin(OnePageConfig(
+        "ADD_TCPIP_PORT.PORT", "FIXED_EDIT_IP = CTL\r\nFIXED_EDIT_PORTNAME = CTL\r\nFIXED_NEXT = NEXT.PORT\r\n")));
+    ASSERT_NE(page, nullptr);
+    const std::string portBefore = env->Port();
+    SetDlgItemTextA(page->Handle(), CTcpipPortPage::kIpText, c.ip);
+    SetDlgItemTextA(page->Handle(), CTcpipPortPage::kPortName, c.name);
+    Click(page->Handle(), CScriptDlg::kNextButtonId);
+    ASSERT_FALSE(network.Calls().empty());
+    EXPECT_EQ(network.Calls().back(), c.call);
+    if (c.made) {
+      EXPECT_EQ(env->Port(), *c.name ? c.name : std::string("IP_") + c.ip);
+      EXPECT_EQ(env->IP(), c.ip);
+      ASSERT_EQ(recorder->commands.size(), 1u);
+      EXPECT_EQ(recorder->commands.back().params[0], "NORMAL.NEXT");
+    } else {
+      EXPECT_EQ(env->Port(), portBefore);
+      EXPECT_TRUE(recorder->commands.empty());
+    }
+    TearDown();
+  }
+}
+
+TEST_F(NetworkPagesTest, WebPageButtonOpensThePrinterOnlyWhenItAnswers) {
+  struct Case {
+    int check;
+    bool opens;
+  };
+  for (const Case& c : {Case{kCheckIpMatch, true}, Case{kCheckIpMismatch, true}, Case{1, false}, Case{2, false},
+                        Case{kCheckIpNoAnswer, false}}) {
+    SCOPED_TRACE(c.check);
+    network.found = {Network("Net", "10.0.0.5")};
+    network.checkResult = c.check;
+    auto* page = dynamic_cast<CSetIPPage*>(Begin(std::string(kSetIpConfig) + kControls));
+    ASSERT_NE(page, nullptr);
+    Select(GetDlgItem(page->Handle(), CNetSearchPage::kListId), 0);
+    Click(page->Handle(), CSetIPPage::kWebButton);
+    EXPECT_EQ(network.Calls().back(), "CheckIP 10.0.0.5 messages");
+    if (c.opens) {
+      ASSERT_EQ(recorder->commands.size(), 1u);
+      EXPECT_EQ(recorder->commands.back().type, "CT_OPEN_URL");
+      EXPECT_EQ(recorder->commands.back().params[0], "http://10.0.0.5");
+    } else {
+      EXPECT_TRUE(recorder->commands.empty());
+    }
+    TearDown();
+  }
 }
 
 }  // namespace
