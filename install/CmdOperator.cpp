@@ -55,19 +55,7 @@ DWORD ShellExecuteError(const SHELLEXECUTEINFOA& execute) {
   }
 }
 
-void CopyField(char* field, const char* text) { mbcs::CopyCut(field, kCommandFieldSize, text, std::strlen(text)); }
-
 }  // namespace
-
-void MakeCommand(CMD_STRUCT& command, const char* type, const char* p1, const char* p2, const char* p3,
-                 const char* p4, const char* p5) {
-  std::memset(&command, 0, sizeof command);
-  const char* texts[6] = {type, p1, p2, p3, p4, p5};
-  char* fields[6] = {command.type, command.param1, command.param2, command.param3, command.param4, command.param5};
-  for (int i = 0; i < 6; ++i) {
-    if (texts[i] != nullptr) CopyField(fields[i], texts[i]);
-  }
-}
 
 // What a wait thread needs; each wait has its own, freed by its thread, so
 // that neither a second wait nor the end of the interpreter pulls it away.
@@ -150,27 +138,8 @@ bool CCmdOperator::RunPostedCommand(LPARAM record) {
 
 bool CCmdOperator::RunCommandLine(const char* line) {
   if (line == nullptr) return false;
-  std::string text(line);
-  std::string type = text;
-  std::vector<std::string> parameters;
-  const size_t equals = text.find('=');
-  if (equals != std::string::npos) {
-    type = text.substr(0, equals);
-    const std::string rest = text.substr(equals + 1);
-    size_t pos = 0;
-    while (pos <= rest.size() && parameters.size() < 3) {
-      size_t comma = rest.find(',', pos);
-      if (comma == std::string::npos) comma = rest.size();
-      std::string token = rest.substr(pos, comma - pos);
-      TrimBlanks(token);
-      if (!token.empty()) parameters.push_back(token);
-      pos = comma + 1;
-    }
-  }
-  TrimBlanks(type);
-  parameters.resize(3);
   std::unique_ptr<CMD_STRUCT> command(new CMD_STRUCT);
-  MakeCommand(*command, type.c_str(), parameters[0].c_str(), parameters[1].c_str(), parameters[2].c_str());
+  MakeCommandFromLine(*command, line);
   return CallCommand(command.get());
 }
 

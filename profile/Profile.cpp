@@ -488,6 +488,9 @@ DWORD CProfile::GetAllKey(const char* section, char* buffer, DWORD size, bool va
   DWORD pos = 0;
   std::vector<char> work(kEntryWorkArea);
   for (const LINE_LIST* line = holder->lines; line != nullptr; line = line->next) {
+    // A bare "=" line has nothing to list, and its empty entry would end
+    // the list there: the lines after it would be lost to the caller.
+    if (line->key.empty() && line->value.empty()) continue;
     if (!line->value.empty()) {
       std::snprintf(work.data(), work.size(), "%s = %s", line->key.c_str(), line->value.c_str());
       // An entry can only be listed in what is left of the buffer: its

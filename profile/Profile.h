@@ -64,8 +64,8 @@ class CProfile {
   DWORD GetSectionName(char* buffer, DWORD size, bool asList) const;
 
   // Every line of a section: "key = value" with tokens and \r \n expanded, or
-  // the key alone for a line without value (skipped with valuesOnly); each
-  // NUL-terminated in a zeroed buffer. 87, 13 no section, 14 does not fit.
+  // the key alone for a line without value (skipped with valuesOnly; a bare
+  // "=" line always); each NUL-terminated in a zeroed buffer. 87, 13 no section, 14 does not fit.
   // escapes false keeps backslash-r and backslash-n as they stand (paths).
   DWORD GetAllKey(const char* section, char* buffer, DWORD size, bool valuesOnly, bool escapes = true) const;
 

@@ -3,6 +3,7 @@
 #include "profile/Win32Holders.h"
 #include "profile/Mbcs.h"
 #include "profile/Profile.h"
+#include "profile/RegistryText.h"
 #include "profile/TextUtil.h"
 
 #include <cstdio>
@@ -11,15 +12,9 @@
 
 namespace {
 
-struct RootRow {
-  const char* name;
-  HKEY root;
-};
-
-const RootRow kRoots[] = {
-    {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},         {"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
-    {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},       {"HKEY_PERFORMANCE_DATA", HKEY_PERFORMANCE_DATA},
-    {"HKEY_CURRENT_CONFIG", HKEY_CURRENT_CONFIG},     {"HKEY_DYN_DATA", HKEY_DYN_DATA},
+// The predefined roots in the order of the file format's names.
+const HKEY kRootKeys[REGISTRY_ROOT_COUNT] = {
+    HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_PERFORMANCE_DATA, HKEY_CURRENT_CONFIG, HKEY_DYN_DATA,
 };
 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
@@ -89,11 +84,6 @@ DWORD DwordData(const Value& value) {
   return number;
 }
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  const size_t length = std::strlen(prefix);
-  return text.size() >= length && mbcs::EqualNoCase(text.substr(0, length).c_str(), prefix);
-}
-
 // The security functions that the Windows 9x family lacks, looked up at run
 // time so that the program still loads there.
 class SecurityFunctions {
@@ -133,8 +123,8 @@ class SecurityFunctions {
 }  // namespace
 
 const char* CRegistry::RootName(HKEY root) {
-  for (const RootRow& row : kRoots) {
-    if (row.root == root) return row.name;
+  for (int i = 0; i < REGISTRY_ROOT_COUNT; ++i) {
+    if (kRootKeys[i] == root) return CRegistryText::RootName(static_cast<RegistryRoot>(i));
   }
   return nullptr;
 }
@@ -433,29 +423,20 @@ DWORD CRegistry::SaveKey(CProfile& file, const char* rootName, HKEY root, const 
   return ERROR_SUCCESS;
 }
 
-DWORD CRegistry::LoadEntry(HKEY key, const char* entry) {
-  std::string name(entry);
-  std::string value;
-  const size_t equals = name.find('=');
-  if (equals != std::string::npos) {
-    value = name.substr(equals + 1);
-    name.erase(equals);
+DWORD CRegistry::LoadEntry(HKEY key, const REGISTRY_TEXT_VALUE& value) {
+  switch (value.kind) {
+    case REGISTRY_STRING:
+      return static_cast<DWORD>(RegSetValueExA(key, value.name.c_str(), 0, REG_SZ,
+                                               reinterpret_cast<const BYTE*>(value.text.c_str()),
+                                               static_cast<DWORD>(value.text.size() + 1)));
+    case REGISTRY_DWORD:
+      return static_cast<DWORD>(RegSetValueExA(key, value.name.c_str(), 0, REG_DWORD,
+                                               reinterpret_cast<const BYTE*>(&value.number), sizeof value.number));
+    case REGISTRY_BINARY:
+      return ERROR_SUCCESS;  // binary data is not kept
+    default:
+      return ERROR_INVALID_DATA;
   }
-  TrimChars(name, " \t\"");
-  TrimBlanks(value);
-
-  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
-    const std::string text = value.substr(1, value.size() - 2);
-    return static_cast<DWORD>(RegSetValueExA(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                                             static_cast<DWORD>(text.size() + 1)));
-  }
-  if (StartsWithNoCase(value, "dword:")) {
-    const DWORD number = HexFromRight(value.substr(6));
-    return static_cast<DWORD>(RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
-                                             sizeof number));
-  }
-  if (StartsWithNoCase(value, "hex:")) return ERROR_SUCCESS;  // binary data is not kept
-  return ERROR_INVALID_DATA;
 }
 
 DWORD CRegistry::LoadFromFile(const char* filePath) {
@@ -467,41 +448,20 @@ DWORD CRegistry::LoadFromFile(const char* filePath) {
   auto note = [&firstError](DWORD result) {
     if (firstError == ERROR_SUCCESS) firstError = result;
   };
-  std::vector<char> entries(64 * 1024);
-  for (const SECTION_LIST* section = profile.Primary().Head(); section != nullptr; section = section->next) {
-    const std::string name(section->name);
-    const size_t slash = name.find('\\');
-    std::string rootText = name.substr(0, slash);
-    mbcs::MakeUpper(rootText);
-    HKEY root = HKEY_LOCAL_MACHINE;
-    std::string keyPath = name;
-    for (const RootRow& row : kRoots) {
-      if (slash != std::string::npos && rootText == row.name) {
-        root = row.root;
-        keyPath = name.substr(slash + 1);
-        break;
-      }
-    }
-
+  for (const REGISTRY_TEXT_KEY& entry : CRegistryText::Parse(profile)) {
     UniqueRegKey key;
-    const LONG created = RegCreateKeyExA(root, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                                         nullptr, key.put(), nullptr);
+    const LONG created = RegCreateKeyExA(kRootKeys[entry.root], entry.keyPath.c_str(), 0, nullptr,
+                                         REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, key.put(), nullptr);
     if (created != ERROR_SUCCESS) {
       note(static_cast<DWORD>(created));
       continue;
     }
-    DWORD listed = profile.GetAllKey(section->name.c_str(), entries.data(), static_cast<DWORD>(entries.size()), false);
-    while (listed == ERROR_OUTOFMEMORY && entries.size() < 16 * 1024 * 1024) {
-      entries.resize(entries.size() * 4);
-      listed = profile.GetAllKey(section->name.c_str(), entries.data(), static_cast<DWORD>(entries.size()), false);
-    }
-    if (listed != ERROR_SUCCESS) {
-      note(listed);
+    if (entry.listError != ERROR_SUCCESS) {
+      note(entry.listError);
       continue;
     }
-    const char* end = entries.data() + entries.size();
-    for (const char* entry = entries.data(); entry < end && *entry != '\0'; entry += std::strlen(entry) + 1) {
-      const DWORD stored = LoadEntry(key.get(), entry);
+    for (const REGISTRY_TEXT_VALUE& value : entry.values) {
+      const DWORD stored = LoadEntry(key.get(), value);
       if (stored != ERROR_SUCCESS) note(stored);
     }
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 class CProfile;
+struct REGISTRY_TEXT_VALUE;
 
 class CRegistry {
  public:
@@ -78,5 +79,5 @@ class CRegistry {
  private:
   static DWORD DeleteOneKey(const char* keyPath, HKEY root);
   static DWORD SaveKey(CProfile& file, const char* rootName, HKEY root, const std::string& keyPath);
-  static DWORD LoadEntry(HKEY key, const char* entry);
+  static DWORD LoadEntry(HKEY key, const REGISTRY_TEXT_VALUE& value);
 };

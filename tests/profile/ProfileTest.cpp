@@ -417,6 +417,21 @@ TEST_F(ProfileTest, GetAllKeyEntries) {
   EXPECT_EQ(profile.GetAllKey(nullptr, buffer, sizeof buffer, false), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+// A bare "=" line (empty key and value) once listed as an empty entry, which
+// ends a NUL-separated list: every line after it was lost to the caller.
+TEST_F(ProfileTest, GetAllKeyListsThePastBareEqualsLines) {
+  CProfile profile(Write("[S]\r\na = 1\r\n=\r\n  =  \r\nflag\r\nb = 2\r\n").c_str());
+  for (const bool valuesOnly : {false, true}) {
+    char buffer[64];
+    ASSERT_EQ(profile.GetAllKey("S", buffer, sizeof buffer, valuesOnly), ERROR_SUCCESS);
+    std::vector<std::string> entries;
+    for (const char* entry = buffer; *entry != '\0'; entry += std::strlen(entry) + 1) entries.push_back(entry);
+    const std::vector<std::string> expected =
+        valuesOnly ? std::vector<std::string>{"a = 1", "b = 2"} : std::vector<std::string>{"a = 1", "flag", "b = 2"};
+    EXPECT_EQ(entries, expected) << "valuesOnly " << valuesOnly;
+  }
+}
+
 TEST_F(ProfileTest, GetAllKeyStopsAtAnEntryThatCannotFitWhatIsLeft) {
   // %W% doubles seventeen times: far beyond any buffer.
   std::string strings = "[STRINGS]\r\n";

@@ -323,4 +323,23 @@ TEST(RegistryTest, LoadFromFileValueForms) {
   EXPECT_EQ(CRegistry::LoadFromFile(dir.File("absent.ini").c_str()), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+// A bare "=" line in a key's section once ended its list of values: the
+// values after it were silently not restored.
+TEST(RegistryTest, LoadFromFileStoresTheValuesAfterABareEqualsLine) {
+  TestKey key;
+  TempDir dir;
+  const std::string file = dir.Write("bare.ini", "[HKEY_CURRENT_USER\\" + key.Path("Bare") +
+                                                     "]\r\n"
+                                                     "\"Before\"=\"1\"\r\n"
+                                                     "=\r\n"
+                                                     "\"After\"=dword:00000002\r\n");
+  EXPECT_EQ(CRegistry::LoadFromFile(file.c_str()), ERROR_SUCCESS);
+  char text[8];
+  DWORD number = 0;
+  EXPECT_EQ(CRegistry::GetValue(key.Path("Bare").c_str(), "Before", text, key.Root()), ERROR_SUCCESS);
+  EXPECT_STREQ(text, "1");
+  EXPECT_EQ(CRegistry::GetValue(key.Path("Bare").c_str(), "After", &number, key.Root()), ERROR_SUCCESS);
+  EXPECT_EQ(number, 2u);
+}
+
 }  // namespace
