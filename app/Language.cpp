@@ -60,4 +60,3 @@ std::string LanguageAttribute(const CScriptProfile& data, const char* section, W
   if (data.GetString(section, IdKey(PrimaryLanguage(id)).c_str(), value, false) && !value.empty()) return value;
   return BuiltInAbbreviation(id);
 }
-

@@ -28,4 +28,3 @@ void ResolveLanguage(const CScriptProfile& data, WORD wanted, WORD* language, WO
 // Value of the id (or its primary language) in section LANGUAGE_ABBR or
 // LANGUAGE_DIR, else the built-in abbreviation.
 std::string LanguageAttribute(const CScriptProfile& data, const char* section, WORD id);
-
