@@ -1,5 +1,7 @@
 #include "checker/MediumChecker.h"
 
+#include "checker/PeResources.h"
+
 #include "app/ScriptNames.h"
 #include "install/CommandTable.h"
 #include "profile/Mbcs.h"
@@ -139,6 +141,7 @@ bool CMediumChecker::Check(const std::string& root) {
   ReadLanguages();
   CheckScriptFiles();
   CheckLibraries();
+  ReadBitmaps();
   CheckInstallerTypes();
   CheckItems();
   std::vector<const Script*> configs;
@@ -288,6 +291,41 @@ void CMediumChecker::CheckLibraries() {
         CheckFile(Site{m_data, section, key}, "helper library", value);
     }
   }
+}
+
+// The bitmaps are resources, found by name in the resource library first,
+// then in the program. Without the program (a medium's sources) or with a
+// named resource library that is missing (reported as such), which bitmaps
+// there are is not known and none is judged.
+void CMediumChecker::ReadBitmaps() {
+  if (m_options.skipPrograms) return;
+  const std::string program = m_options.dataFile.substr(0, m_options.dataFile.rfind('.')) + ".exe";
+  std::vector<std::string> holders;
+  for (const std::string& section : ExistingVariants(m_data, "INSTALLER_FILE_INFO")) {
+    std::string value, relative;
+    if (Value(m_data, section, "RESOURCE_DLL", value) && !value.empty()) {
+      if (!CMediumPaths::Relative(ExpandForLanguage(value, m_languages.front()), relative)) return;
+      holders.push_back(relative);
+    }
+  }
+  std::string fallback;
+  if (holders.empty() && CMediumPaths::Relative(".\\HVres.dll", fallback) && m_paths->Exists(fallback))
+    holders.push_back(fallback);
+  holders.push_back(program);
+  for (const std::string& holder : holders) {
+    const std::string found = m_paths->Find(holder);
+    if (found.empty() || !ReadBitmapNames(found, m_bitmaps)) return;
+    m_bitmapHolders += (m_bitmapHolders.empty() ? "" : holder == program ? " nor " : ", ") + holder;
+  }
+  m_bitmapsKnown = true;
+}
+
+void CMediumChecker::CheckBitmap(const Site& site, const std::string& name) {
+  const std::string bitmap = Upper(Trimmed(name, " \t\""));
+  if (!m_bitmapsKnown || bitmap.empty() || m_bitmaps.count(bitmap) != 0) return;
+  const bool several = m_bitmapHolders.find(" nor ") != std::string::npos;
+  Report(site, "bitmap " + Trimmed(name, " \t\"") + " is missing: " +
+                   (several ? "neither " + m_bitmapHolders + " holds it" : m_bitmapHolders + " does not hold it"));
 }
 
 void CMediumChecker::CheckInstallerTypes() {
@@ -459,6 +497,7 @@ void CMediumChecker::CheckConfiguration(const Script& config) {
     for (const std::string& variant : variants) CheckStartSection(config, variant);
   }
   std::string value;
+  if (Value(&config, "DLG_COMMON", "BACK_BMP", value)) CheckBitmap(Site{&config, "DLG_COMMON", "BACK_BMP"}, value);
   if (Value(&config, "DLG_COMMON", "BACKGROUND_DLG", value) && !value.empty()) {
     if (Section(&config, value) == nullptr)
       Report(Site{&config, "DLG_COMMON", "BACKGROUND_DLG"}, "background section " + value + " is missing");
@@ -524,6 +563,7 @@ void CMediumChecker::CheckPageSection(const std::string& page) {
       Report(Site{m_config, page, "BASE_ON"}, "base section " + base + " is missing");
     else CheckPageSection(base);
   }
+  if (PageValue(page, "BACK_BMP", value, where)) CheckBitmap(Site{m_config, where, "BACK_BMP"}, value);
   if (PageValue(page, "NUM_OF_OBJ", value, where)) {
     const DWORD count = StringToDword(value.c_str());
     for (DWORD i = 0; i < count && i < 4096; ++i) {
@@ -603,6 +643,10 @@ void CMediumChecker::CheckObject(const Site& site, const std::string& object) {
       if (lookup("CMD_PARAM" + std::to_string(i + 1) + ".64", wide.params[i], unused)) differs = true;
     }
     if (differs) CheckCommand(at, wide, false);
+  }
+  if (kind == OBJECT_BITMAP && lookup("NAME", value, at)) CheckBitmap(at, value);
+  for (const char* key : {"ON_BITMAP", "OFF_BITMAP", "CLICKED_BITMAP"}) {
+    if (lookup(key, value, at)) CheckBitmap(at, value);
   }
   if (lookup("FONT", value, at) && !Trimmed(value).empty() && Section(m_config, Trimmed(value)) == nullptr)
     Report(at, "font section " + Trimmed(value) + " is missing");

@@ -77,6 +77,7 @@ class CMediumChecker {
   void ReadSystems();
   void CheckScriptFiles();
   void CheckLibraries();
+  void ReadBitmaps();
   void CheckItems();
   void CheckInstallerTypes();
   void CheckItem(const Site& site, const std::string& item);
@@ -88,6 +89,7 @@ class CMediumChecker {
   void CheckPageSection(const std::string& page);
   void CheckObject(const Site& site, const std::string& object);
   void CheckFixedControl(const Site& site, const std::string& section);
+  void CheckBitmap(const Site& site, const std::string& name);
   void CheckCommandRecord(const Site& site, const std::string& section);
   void CheckCommand(const Site& site, const Command& command, bool isNext);
   void CheckPageRule(const Site& site, const std::string& text);
@@ -130,6 +132,11 @@ class CMediumChecker {
   std::vector<Language> m_languages;
   std::vector<std::string> m_systems;  // the OS define strings of OS_DEFINE
   std::vector<std::string> m_installerClasses;
+  // The bitmap resources of the resource libraries and the program; known
+  // only when every one of them could be read.
+  std::set<std::string> m_bitmaps;
+  bool m_bitmapsKnown = false;
+  std::string m_bitmapHolders;
   std::set<std::string> m_checked;  // "kind|section" already checked
   std::set<std::string> m_said;
   std::set<std::string> m_skippedPrograms;

@@ -16,6 +16,7 @@ mkdir -p "$out"
 
 sources="$root/app/ScriptNames.cpp $root/wizard/SectionMarkers.cpp $root/install/CommandTable.cpp
   $root/checker/MediumProblem.cpp $root/checker/MediumPaths.cpp $root/checker/MediumChecker.cpp
+  $root/checker/PeResources.cpp
   $root/checker/main.cpp"
 # shellcheck disable=SC2086 # the lists are blank-separated paths without blanks
 g++ -std=c++20 -Wall -Wextra -Werror -O1 -I"$root" $core_sources $sources -o "$out/mediumcheck"

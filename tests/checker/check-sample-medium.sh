@@ -1,8 +1,9 @@
 #!/bin/sh
 # The Windows medium checker under Wine on the sample medium laid out as it
 # ships (as scripts/demo.sh lays it out): it must pass. Then the same medium
-# without a helper library it names must fail with exactly that line, and a
-# folder without data file must not be readable.
+# without a helper library it names and with a bitmap that no resource
+# holds must fail with exactly those lines, and a folder without data file
+# must not be readable.
 # Usage: check-sample-medium.sh SOURCE_DIR BUILD_DIR MEDIUMCHECK_EXE
 set -eu
 root=$1
@@ -37,13 +38,15 @@ run "$medium"
 [ "$output" = "mediumcheck: no problems in $(windows_path "$medium")" ] || fail "unexpected output"
 
 rm "$medium/data/Hvdiag.dll"
+sed -i 's/^NAME = PRINTER_BMP/NAME = PRINTER_BMPX/' "$medium/data/rorevi.hvi"
 run "$medium"
-[ "$status" -eq 1 ] || fail "a missing helper library passed (exit code $status)"
+[ "$status" -eq 1 ] || fail "a broken medium passed (exit code $status)"
 expected="setup.dat [INSTALLER_FILE_INFO] DIAGNOSIS_DLL: helper library data/Hvdiag.dll is missing
-mediumcheck: 1 problem in $(windows_path "$medium")"
+data/rorevi.hvi [BITMAP.PRINTER] NAME: bitmap PRINTER_BMPX is missing: neither data/HVres.dll nor setup.exe holds it
+mediumcheck: 2 problems in $(windows_path "$medium")"
 [ "$output" = "$expected" ] || fail "expected:
 $expected"
 
 run "$medium/data"
 [ "$status" -eq 2 ] || fail "a folder without data file was read (exit code $status)"
-echo "mediumcheck: the sample medium passes; a missing library and a missing data file are found"
+echo "mediumcheck: the sample medium passes; a missing library, a missing bitmap and a missing data file are found"
