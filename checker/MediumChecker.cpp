@@ -144,12 +144,7 @@ bool CMediumChecker::Check(const std::string& root) {
   ReadBitmaps();
   CheckInstallerTypes();
   CheckItems();
-  std::vector<const Script*> configs;
-  for (const auto& entry : m_scripts) {
-    if (entry.second->name.size() > 4 && Equal(entry.second->name.substr(entry.second->name.size() - 4), ".hvi"))
-      configs.push_back(entry.second.get());
-  }
-  for (const Script* config : configs) CheckConfiguration(*config);
+  for (const Script* config : m_configs) CheckConfiguration(*config);
   if (m_commands != nullptr) CheckShortcuts();
 
   for (const auto& entry : m_scripts) {
@@ -251,7 +246,8 @@ void CMediumChecker::CheckScriptFiles() {
     const std::string path = ExpandForLanguage(value, language);
     std::string relative;
     if (!CMediumPaths::Relative(path, relative) || !configs.insert(Upper(relative)).second) continue;
-    if (Load(relative) == nullptr)
+    if (const Script* config = Load(relative)) m_configs.push_back(config);
+    else
       Report(siteOf(key.c_str()),
              "configuration file " + relative + (value == kDefaultConfigFile ? " (the default)" : "") + " is missing");
   }

@@ -127,7 +127,8 @@ class CMediumChecker {
   std::unique_ptr<CMediumPaths> m_paths;
   std::map<std::string, std::unique_ptr<Script>> m_scripts;  // by lower-case relative name
   Script* m_data = nullptr;
-  const Script* m_config = nullptr;
+  std::vector<const Script*> m_configs;  // one per language at most
+  const Script* m_config = nullptr;      // the one being checked
   const Script* m_commands = nullptr;
   std::vector<Language> m_languages;
   std::vector<std::string> m_systems;  // the OS define strings of OS_DEFINE
