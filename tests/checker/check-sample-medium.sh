@@ -23,9 +23,10 @@ cp "$build/sample-programs/drvsetup.exe" "$medium/data/drvsetup.exe"
 windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 run() {
   set +e
-  output=$("$build/wine-run.sh" "$checker" "$(windows_path "$1")" | tr -d '\r')
+  "$build/wine-run.sh" "$checker" "$(windows_path "$1")" >"$build/checker-output.txt"
   status=$?
   set -e
+  output=$(tr -d '\r' <"$build/checker-output.txt")
   printf '%s\n' "$output"
 }
 fail() {
