@@ -43,27 +43,6 @@ std::string Hex4(WORD id) {
 
 }  // namespace
 
-std::vector<std::string> SectionVariantCandidates(const std::string& name, const std::string& os,
-                                                  const std::string& language, bool network, bool usbOnly) {
-  std::vector<std::string> suffixes;
-  if (network && usbOnly) suffixes = {".NETWORK.USB", ".NETWORK", ".USB", ""};
-  else if (network) suffixes = {".NETWORK", ""};
-  else if (usbOnly) suffixes = {".USB", ""};
-  else suffixes = {""};
-
-  std::vector<std::string> stems;
-  if (!os.empty() && !language.empty()) stems.push_back(name + "." + os + "." + language);
-  if (!os.empty()) stems.push_back(name + "." + os);
-  if (!language.empty()) stems.push_back(name + "." + language);
-  stems.push_back(name);
-
-  std::vector<std::string> candidates;
-  for (const std::string& stem : stems) {
-    for (const std::string& suffix : suffixes) candidates.push_back(stem + suffix);
-  }
-  return candidates;
-}
-
 std::string OsVersionKey(const OsVersion& version) {
   char key[32];
   std::snprintf(key, sizeof key, "0X%04X%02X%02X", static_cast<unsigned>(version.platform & 0xFFFF),

@@ -9,6 +9,7 @@
 
 #include "app/OsIdentity.h"
 #include "app/ScriptProfile.h"
+#include "app/ScriptNames.h"
 
 #include <windows.h>
 
@@ -37,12 +38,6 @@ struct InstallOptions {
   bool zazePresent = false;  // the ZAZE key was there at all
   int remoteInstall = 0;     // set by CT_SET_REMOTE_INSTALL
 };
-
-// Candidates of the section-variant lookup, most specific first: name.O.L,
-// name.O, name.L, name, each with .NETWORK.USB, .NETWORK, .USB before it as
-// the options ask. Empty parts are left out.
-std::vector<std::string> SectionVariantCandidates(const std::string& name, const std::string& os,
-                                                  const std::string& language, bool network, bool usbOnly);
 
 // "0X%04X%02X%02X" of platform, major and minor version.
 std::string OsVersionKey(const OsVersion& version);

@@ -60,33 +60,3 @@ std::string LanguageAttribute(const CScriptProfile& data, const char* section, W
   if (data.GetString(section, IdKey(PrimaryLanguage(id)).c_str(), value, false) && !value.empty()) return value;
   return BuiltInAbbreviation(id);
 }
-
-const char* BuiltInAbbreviation(WORD id) {
-  const WORD sub = static_cast<WORD>(id >> 10);
-  switch (PrimaryLanguage(id)) {
-    case 1: return "AB";
-    case 4: return sub == 1 ? "CT" : "CP";
-    case 5: return "CZ";
-    case 6: return "DN";
-    case 7: return "GR";
-    case 8: return "GK";
-    case 10: return "SP";
-    case 11: return "FI";
-    case 12: return "FN";
-    case 13: return "HB";
-    case 14: return "HU";
-    case 16: return "IT";
-    case 17: return "JP";
-    case 18: return "KR";
-    case 19: return "DT";
-    case 20: return "NR";
-    case 21: return "PO";
-    case 22: return sub == 1 ? "BP" : "PT";
-    case 25: return "RU";
-    case 29: return "SW";
-    case 30: return "TI";
-    case 31: return "TK";
-    case 33: return "IN";
-    default: return "EN";
-  }
-}

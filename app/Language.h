@@ -2,6 +2,8 @@
 // language maps onto one of them, and their abbreviations and directories.
 #pragma once
 
+#include "app/ScriptNames.h"
+
 #include <windows.h>
 
 #include <string>
@@ -26,6 +28,3 @@ void ResolveLanguage(const CScriptProfile& data, WORD wanted, WORD* language, WO
 // Value of the id (or its primary language) in section LANGUAGE_ABBR or
 // LANGUAGE_DIR, else the built-in abbreviation.
 std::string LanguageAttribute(const CScriptProfile& data, const char* section, WORD id);
-
-// The built-in abbreviation of a language id ("EN" for unknown ones).
-const char* BuiltInAbbreviation(WORD id);

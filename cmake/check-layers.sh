@@ -1,14 +1,14 @@
 #!/bin/sh
 # Checks that every folder of the program includes only headers of its own
 # folder or of the folders below it. The order, lowest first:
-#   profile app fileops wizard install printer device setup
+#   profile app fileops wizard install printer device setup checker
 # (helpers/HelperApi.h is the family's contract and open to everyone).
 # Usage: check-layers.sh SOURCE_DIR
 set -eu
 root=$1
 fail=0
 below=""
-for layer in profile app fileops wizard install printer device setup; do
+for layer in profile app fileops wizard install printer device setup checker; do
   allowed="$below $layer"
   if [ -d "$root/$layer" ]; then
     for file in $(find "$root/$layer" \( -name '*.h' -o -name '*.cpp' \) | sort); do

@@ -10,22 +10,6 @@
 
 namespace {
 
-const struct {
-  const char* marker;
-  ObjectKind kind;
-} kMarkers[] = {
-    {"LINK.", OBJECT_LINK},           {"STATIC.", OBJECT_STATIC},       {"BITMAP.", OBJECT_BITMAP},
-    {"BUTTON.", OBJECT_BUTTON},       {"LANG.", OBJECT_LANG},           {"EDIT.", OBJECT_EDIT},
-    {"DEST_DIR.", OBJECT_DEST_DIR},   {"AVI.", OBJECT_AVI},             {"RESULTLIST.", OBJECT_RESULT_LIST},
-    {"LINE.", OBJECT_LINE},           {"RECTANGLE.", OBJECT_RECTANGLE}, {"EDGE.", OBJECT_EDGE},
-    {"GROUP_BOX.", OBJECT_GROUP_BOX}, {"GRADIENTRECT.", OBJECT_GRADIENT_RECT},
-};
-
-// Commands that start a file of the medium: a missing file drops the object.
-const char* const kFileCommands[] = {"CT_EXE_FILE_NOWAIT",  "CT_EXE_FILE_ACTIVE", "CT_EXE_FILE_WAIT",
-                                     "CT_EXE_AND_TERMINATE", "CT_RUNDLL",          "CT_RUNDLL_AND_TERMINATE",
-                                     "CT_OPEN_FILE_NOWAIT", "CT_OPEN_FILE_WAIT",  "CT_OPEN_MANUAL"};
-
 // A chain of bases longer than this is taken for a loop.
 constexpr int kMaxBaseDepth = 32;
 
@@ -126,14 +110,6 @@ bool LoadChain(const CInstallEnv& env, OBJECT_RECORD& record, const std::string&
 
 }  // namespace
 
-ObjectKind ObjectKindOf(const char* sectionName) {
-  if (sectionName == nullptr) return OBJECT_NONE;
-  for (const auto& row : kMarkers) {
-    if (std::strstr(sectionName, row.marker) != nullptr) return row.kind;
-  }
-  return OBJECT_NONE;
-}
-
 bool LoadObjectRecord(const CInstallEnv& env, OBJECT_RECORD& record, const char* section, int /*dialogWidth*/) {
   if (section == nullptr || *section == '\0') return false;
   std::set<std::string> seen;
@@ -143,11 +119,8 @@ bool LoadObjectRecord(const CInstallEnv& env, OBJECT_RECORD& record, const char*
   if (command.type.empty() || command.params[0].empty()) return true;
   std::string type = command.type;
   mbcs::MakeUpper(type);
-  for (const char* fileCommand : kFileCommands) {
-    if (type == fileCommand)
-      return !env.ResolvePath(env.ExpandDefinedStrings(command.params[0]).c_str(), true).empty();
-  }
-  return true;
+  if (!StartsMediumFile(type.c_str())) return true;
+  return !env.ResolvePath(env.ExpandDefinedStrings(command.params[0]).c_str(), true).empty();
 }
 
 bool LoadShapeRecord(const CInstallEnv& env, SHAPE_RECORD& shape, const char* section) {

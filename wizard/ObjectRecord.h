@@ -2,38 +2,13 @@
 // and the records read from object sections (with BASE_ON inheritance).
 #pragma once
 
+#include "wizard/SectionMarkers.h"
+
 #include <windows.h>
 
 #include <string>
 
 class CInstallEnv;
-
-enum ObjectKind {
-  OBJECT_NONE = 0,
-  OBJECT_LINK = 1,
-  OBJECT_STATIC = 2,
-  OBJECT_BITMAP = 3,
-  OBJECT_BUTTON = 4,
-  OBJECT_LANG = 5,
-  OBJECT_EDIT = 6,
-  OBJECT_DEST_DIR = 7,
-  OBJECT_AVI = 8,
-  OBJECT_RESULT_LIST = 9,
-  OBJECT_LINE = 10,
-  OBJECT_RECTANGLE = 11,
-  OBJECT_EDGE = 12,
-  OBJECT_GROUP_BOX = 13,
-  OBJECT_GRADIENT_RECT = 14,
-};
-
-// The kind of an object section: the first of the markers "LINK.",
-// "STATIC.", "BITMAP.", "BUTTON.", "LANG.", "EDIT.", "DEST_DIR.", "AVI.",
-// "RESULTLIST.", "LINE.", "RECTANGLE.", "EDGE.", "GROUP_BOX.",
-// "GRADIENTRECT." found anywhere in the name (case-sensitive).
-ObjectKind ObjectKindOf(const char* sectionName);
-inline bool IsShape(ObjectKind kind) { return kind >= OBJECT_LINE; }
-// The shape number drawn for a shape kind: 4 line ... 8 gradient.
-inline int ShapeNumber(ObjectKind kind) { return static_cast<int>(kind) - 6; }
 
 // A command as the scripts give it: type and five parameters.
 struct CommandText {

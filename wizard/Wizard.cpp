@@ -10,27 +10,13 @@
 #include "wizard/LicensePage.h"
 #include "wizard/MessageBox.h"
 #include "wizard/ProgressWindow.h"
+#include "wizard/SectionMarkers.h"
 #include "wizard/TestPrintPage.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
 
 #include <cstring>
-
-namespace {
-
-const struct {
-  const char* marker;
-  int templateNumber;
-} kPageTypes[] = {
-    {"NORMAL.", 130},          {"DEVICE_CONNECT.", 132},   {"CUSTOM.", 134},          {"COPYFILE.", 135},
-    {"INSTALL.", 136},         {"INSTALL1.", 146},         {"TEST_PAGE.", 137},       {"FINISH.", 138},
-    {"SELECT_NET_PRINTER.", 139}, {"SEARCH_AVI.", 140},    {"SELECT_NET_PRINTER1.", 141},
-    {"ADD_TCPIP_PORT.", 142},  {"SET_IP.", 143},           {"SET_PRINTER.", 144},     {"SET_PRINTER1.", 148},
-    {"SELECT_TYPE.", 145},     {"LICENSE.", 149},
-};
-
-}  // namespace
 
 CWizard::CWizard(CInstallEnv& env, CHelperLibraries& externals) : m_env(env), m_externals(externals) {}
 
@@ -39,16 +25,7 @@ CWizard::~CWizard() {
   Destroy();
 }
 
-int CWizard::PageTemplateFor(const char* section) {
-  if (section == nullptr) return 0;
-  std::string upper(section);
-  mbcs::MakeUpper(upper);
-  for (const auto& type : kPageTypes) {
-    if (upper.find(type.marker) == std::string::npos) continue;
-    return type.templateNumber;
-  }
-  return 0;
-}
+int CWizard::PageTemplateFor(const char* section) { return PageTemplateOf(section); }
 
 int CWizard::Create(const std::string& programName) {
   m_programName = programName;
