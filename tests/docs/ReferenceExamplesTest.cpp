@@ -66,8 +66,9 @@ std::vector<Example> ExamplesOf(const std::string& file, const std::string& mark
   const std::vector<std::string> lines = Lines(markdown);
   const std::string marker = "<!-- example:";
   for (size_t i = 0; i < lines.size(); ++i) {
+    // A marker starts its line: an indented one is Markdown code that shows it.
     const std::string line = Trimmed(lines[i]);
-    if (line.compare(0, marker.size(), marker) != 0) continue;
+    if (lines[i].compare(0, marker.size(), marker) != 0) continue;
     const std::string where = file + ":" + std::to_string(i + 1);
     std::istringstream words(line.substr(marker.size()));
     Example example;
