@@ -32,6 +32,7 @@ const std::string kSample = HALVORN_SAMPLE_DIR;
 const char kPrinter[] = "Halvorn LaserLine 420";
 const char kProductKey[] = "Software\\Halvorn";
 const char kProgramKey[] = "Software\\Halvorn\\Halvorn Printer Installer Program";
+const char kSettingsKey[] = "Software\\Halvorn\\LaserLine 420";
 const char kUninstallEntry[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Halvorn LaserLine 420";
 const char kWizardClass[] = "Halvorn Printer Installer Program Installer Program";
 // Exit codes of setup.exe that these runs expect.
@@ -376,6 +377,8 @@ TEST_F(SampleSetupTest, TheWizardInstallsAndItsUninstallRemovesEverything) {
   EXPECT_TRUE(Click(process, "&Finish"));
   ASSERT_EQ(Finish(process), 0u) << LatestLog();
   ExpectInstalled("LPT1:");
+  // Finish saved the product's settings in the language of the setup.
+  EXPECT_EQ(MachineText(kSettingsKey, "PaperSize"), "Letter");
 
   process = Start("/U");
   ASSERT_NE(process, nullptr);
@@ -384,6 +387,7 @@ TEST_F(SampleSetupTest, TheWizardInstallsAndItsUninstallRemovesEverything) {
   EXPECT_TRUE(Click(process, "&Finish"));
   ASSERT_EQ(Finish(process), 0u) << LatestLog();
   ExpectNothingLeft();
+  EXPECT_EQ(MachineText(kSettingsKey, "PaperSize"), "<none>");
 }
 
 // A medium whose items' installers are missing has nothing to install: a
