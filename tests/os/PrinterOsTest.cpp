@@ -3,9 +3,11 @@
 // firewall that a network search pauses, by system.
 #include "app/InstallEnv.h"
 #include "app/Log.h"
+#include "app/SystemUtil.h"
 #include "printer/MyPrinter.h"
 #include "printer/NetPrinterInfo.h"
 #include "printer/PrinterHandle.h"
+#include "profile/Win32Holders.h"
 #include "support/FakeHelperLibraries.h"
 #include "support/MediumEnvironment.h"
 #include "support/OsVersions.h"
@@ -177,6 +179,69 @@ TEST_F(PrinterOsTest, SearchPausesTheFirewallOfTheSystem) {
   StartAs("Windows 7", "STOP_FIREWALL = 0\r\n");
   net->SearchPrinter();
   EXPECT_TRUE(services.empty());
+}
+
+TEST_F(PrinterOsTest, UnsignedInfIsPlacedTheWayOfTheSystem) {
+  // Every system gets the INF in its INF folder. From XP on, with
+  // SET_SOURCE_PATH, the driver's files are kept under the system's drivers
+  // folder and named the setup source path (in the system's own view); 2000,
+  // NT 4 and 9x do not ask for them again. Only NT 5 and later test the signature.
+  const char* setupKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup";
+  for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+    HKEY created = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, setupKey, 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &created, nullptr),
+        ERROR_SUCCESS);
+    RegCloseKey(created);
+  }
+  const struct {
+    const char* os;
+    bool sourcePath;
+    bool signatureTested;
+  } cases[] = {
+      {"Windows 98", false, false}, {"Windows NT 4", false, false}, {"Windows 2000", false, true},
+      {"Windows XP", true, true},   {"Windows 7 x64", true, true},
+  };
+  const std::string name = "hvo" + std::to_string(GetCurrentProcessId()) + "u.inf";
+  CreateDirectoryA(medium.File("drv").c_str(), nullptr);
+  const std::string inf =
+      "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\n"
+      "ClassGUID={4D36E979-E325-11CE-BFC1-08002BE10318}\r\nProvider=Halvorn\r\n";
+  medium.Write("drv\\" + name, inf);
+  medium.Write("drv\\driver.dll", "driver");
+  for (const auto& c : cases) {
+    StartAs(c.os, "SET_SOURCE_PATH = 1\r\n");
+    const std::string drivers = env->SystemDirectory() + "\\drivers\\HalvornTests";
+    const std::string target = env->InfDirectory() + "\\" + name;
+    const REGSAM view = system->is64Bit ? KEY_WOW64_64KEY : KEY_WOW64_32KEY;
+    UniqueRegKey setup;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, setupKey, 0, KEY_ALL_ACCESS | view, setup.put()), ERROR_SUCCESS);
+    RegSetValueExA(setup.get(), "SourcePath", 0, REG_SZ, reinterpret_cast<const BYTE*>("D:\\I386"), 8);
+
+    EXPECT_TRUE(printers->MyCopyInfFile(medium.File("drv\\" + name).c_str(), "WINXP,WIN2K")) << c.os;
+    char source[MAX_PATH] = {};
+    DWORD size = sizeof source - 1;
+    RegQueryValueExA(setup.get(), "SourcePath", nullptr, nullptr, reinterpret_cast<BYTE*>(source), &size);
+    const bool keptFiles = testing_support::FileExists(drivers + "\\driver.dll");
+    RestoreSetupSourcePath(system->is64Bit);
+    testing_support::RemoveTree(drivers);
+    const bool inInfFolder = testing_support::ReadFileBytes(target) == inf;
+    DeleteFileA(target.c_str());
+    DeleteFileA((target.substr(0, target.size() - 3) + "PNF").c_str());
+
+    EXPECT_TRUE(inInfFolder) << c.os;
+    EXPECT_EQ(keptFiles, c.sourcePath) << c.os;
+    const std::string expected = !c.sourcePath     ? std::string("D:\\I386")
+                                 : system->is64Bit ? ToWow64SystemView(drivers)
+                                                   : drivers;
+    EXPECT_EQ(std::string(source), expected) << c.os;
+    // The data defines only DEF_WIN2KS: 9x and NT 4 have no define string.
+    const std::string define = system->family == 17 ? "THIS_OS" : "";
+    EXPECT_TRUE(Logged("Copy Inf file: OS = " + std::to_string(system->family) +
+                       ",SignedOS = [WINXP,WIN2K], Current OS = [" + define + "]"))
+        << c.os;
+    EXPECT_EQ(Logged("inf is unsigned"), c.signatureTested) << c.os;
+  }
 }
 
 }  // namespace
