@@ -57,6 +57,12 @@ CInstallEnv::CInstallEnv(CLog& log, DirectoryMaker makeDirectory) : m_log(log), 
   m_strings.SetContext(this);
 }
 
+void CInstallEnv::SetOsVersion(const OsVersion& version, bool is64Bit) {
+  m_osVersion = version;
+  m_is64Bit = is64Bit;
+  m_osGiven = true;
+}
+
 bool CInstallEnv::Initialize(const std::function<void()>& loadLibraries) {
   if (m_programFile.empty()) {
     char module[MAX_PATH] = {};
@@ -66,8 +72,10 @@ bool CInstallEnv::Initialize(const std::function<void()>& loadLibraries) {
   m_sourceDirectory = DirectoryOf(m_programFile);
   SetCurrentDirectoryA(m_sourceDirectory.c_str());
   m_installerFile = WithoutExtension(NameOf(m_programFile)) + ".exe";
-  ReadOsVersion(m_osVersion);
-  m_is64Bit = Is64BitWindows();
+  if (!m_osGiven) {
+    ReadOsVersion(m_osVersion);
+    m_is64Bit = Is64BitWindows();
+  }
   m_os = ComputeOsIdentity(m_osVersion, m_is64Bit);
   ReadDirectories();
 
@@ -320,7 +328,8 @@ void CInstallEnv::ComputeOsDefine() {
     }
   }
   if (!found) {
-    if (m_osVersion.platform == VER_PLATFORM_WIN32_WINDOWS && IsWindowsME()) key = "0X0001045A";
+    // A given system is taken as it is, without the registry's version number.
+    if (m_osVersion.platform == VER_PLATFORM_WIN32_WINDOWS && !m_osGiven && IsWindowsME()) key = "0X0001045A";
     found = m_data.GetString("OS_DEFINE", key.c_str(), value, false);
   }
   if (!found) {

@@ -58,6 +58,10 @@ class CInstallEnv : public CScriptContext {
 
   // For tests and tools: the program file the environment takes as its own.
   void SetProgramFile(const std::string& path) { m_programFile = path; }
+  // For tests and tools, before Initialize: the run takes this system as its
+  // own. Identity, OS define string and OS key are computed from it as from
+  // the running system's version; nothing else of the system is asked.
+  void SetOsVersion(const OsVersion& version, bool is64Bit);
 
   // The whole initialisation; loadLibraries runs at the step where the
   // helper libraries are loaded. False after a logged, fatal failure.
@@ -172,6 +176,7 @@ class CInstallEnv : public CScriptContext {
   OsIdentity m_os;
   OsVersion m_osVersion;
   bool m_is64Bit = false;
+  bool m_osGiven = false;  // SetOsVersion was called
 
   CScriptProfile m_data;
   CScriptProfile m_config;

@@ -302,8 +302,8 @@ namespace {
 
 constexpr char kSetupKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup";
 
-DWORD OpenSetupKey(UniqueRegKey& key) {
-  const REGSAM view = Is64BitWindows() ? KEY_WOW64_64KEY : 0;
+DWORD OpenSetupKey(UniqueRegKey& key, bool is64Bit) {
+  const REGSAM view = is64Bit ? KEY_WOW64_64KEY : 0;
   return static_cast<DWORD>(RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSetupKey, 0, KEY_ALL_ACCESS | view, key.put()));
 }
 
@@ -321,12 +321,12 @@ DWORD CopyValueTo(HKEY key, const char* from, const char* to) {
 
 }  // namespace
 
-DWORD SetSetupSourcePath(const char* path) {
+DWORD SetSetupSourcePath(const char* path, bool is64Bit) {
   if (path == nullptr) return ERROR_INVALID_PARAMETER;
   // The 64-bit system reads the path in its own view.
-  const std::string source = Is64BitWindows() ? ToWow64SystemView(path) : std::string(path);
+  const std::string source = is64Bit ? ToWow64SystemView(path) : std::string(path);
   UniqueRegKey key;
-  DWORD result = OpenSetupKey(key);
+  DWORD result = OpenSetupKey(key, is64Bit);
   if (result != ERROR_SUCCESS) return result;
   if (RegQueryValueExA(key.get(), "SourcePath", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
     CopyValueTo(key.get(), "SourcePath", "SourcePath_ORG");
@@ -335,9 +335,9 @@ DWORD SetSetupSourcePath(const char* path) {
                                            static_cast<DWORD>(source.size() + 1)));
 }
 
-DWORD RestoreSetupSourcePath() {
+DWORD RestoreSetupSourcePath(bool is64Bit) {
   UniqueRegKey key;
-  const DWORD result = OpenSetupKey(key);
+  const DWORD result = OpenSetupKey(key, is64Bit);
   if (result != ERROR_SUCCESS) return result;
   if (RegQueryValueExA(key.get(), "SourcePath_ORG", nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
     CopyValueTo(key.get(), "SourcePath_ORG", "SourcePath");

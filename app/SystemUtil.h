@@ -3,6 +3,8 @@
 // functions without state; failures are returned, never raised.
 #pragma once
 
+#include "app/OsIdentity.h"
+
 #include <windows.h>
 
 #include <string>
@@ -54,6 +56,6 @@ DWORD QueryServiceByName(const char* name, DWORD* state);
 
 // The system's setup source path (value SourcePath), the 64-bit view under
 // 64-bit Windows. Set keeps the original in SourcePath_ORG; restore brings
-// it back.
-DWORD SetSetupSourcePath(const char* path);
-DWORD RestoreSetupSourcePath();
+// it back. is64Bit: the environment's 64-bit flag, the running system's by default.
+DWORD SetSetupSourcePath(const char* path, bool is64Bit = Is64BitWindows());
+DWORD RestoreSetupSourcePath(bool is64Bit = Is64BitWindows());

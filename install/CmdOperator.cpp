@@ -376,7 +376,7 @@ bool CCmdOperator::DeleteAll() {
   CInstallHistory(&m_env.Log()).Uninstall(m_env.InstalledHistoryKey().c_str());
   SendCommand("CT_DELREG", ItemRegistrySection().c_str());
   CRegistry::DeleteKey(m_env.InstalledKey().c_str(), false, HKEY_LOCAL_MACHINE);
-  RestoreSetupSourcePath();
+  RestoreSetupSourcePath(m_env.Is64Bit());
   return true;
 }
 

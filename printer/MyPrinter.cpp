@@ -637,7 +637,7 @@ bool CMyPrinter::MyCopyInfFile(const char* infPath, const char* signedOs) {
       m_log.WriteError(error, "Copy %s to %s fail", infPath, target.c_str());
       return false;
     }
-    const DWORD error = SetSetupSourcePath(drivers.c_str());
+    const DWORD error = SetSetupSourcePath(drivers.c_str(), m_env.Is64Bit());
     if (error != ERROR_SUCCESS) {
       m_log.WriteError(error, "Set Source Path fail!! [%s]", drivers.c_str());
       return false;

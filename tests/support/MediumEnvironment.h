@@ -7,6 +7,7 @@
 #include "app/Log.h"
 #include "fileops/FileEngine.h"
 #include "profile/Registry.h"
+#include "support/OsVersions.h"
 #include "support/TestMedium.h"
 
 #include <functional>
@@ -25,6 +26,7 @@ class MediumEnvironment {
     log = std::make_unique<CLog>(CLog::kDefaultProgramName, medium.Logs().c_str());
     env = std::make_unique<CInstallEnv>(*log, &CreateDirectoryChain);
     env->SetProgramFile(medium.File("setup.exe"));
+    if (system != nullptr) env->SetOsVersion(system->version, system->is64Bit);
     return env->Initialize(loadLibraries);
   }
   // Environment and log gone, and the medium no longer the current directory.
@@ -46,6 +48,8 @@ class MediumEnvironment {
   Medium medium;
   std::unique_ptr<CLog> log;
   std::unique_ptr<CInstallEnv> env;
+  // The system the environment takes as its own; the running one when null.
+  const OsCase* system = nullptr;
 };
 
 }  // namespace testing_support
