@@ -300,9 +300,15 @@ void CPageObjects::AddTooltip(HWND control, const std::string& text) {
   SendMessageA(m_tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+bool OsListed(const std::string& list, const std::string& osDefine) {
+  if (list.empty() || osDefine.empty()) return false;
+  std::string names = list;
+  TrimChars(names, " \"\t");
+  return TokenListContains(names.c_str(), osDefine.c_str(), " ,\t");
+}
+
 bool CPageObjects::IsUnsupported(const OBJECT_RECORD& record) const {
-  return !record.unsupportedOs.empty() && !m_env.OsDefine().empty() &&
-         mbcs::FindNoCase(record.unsupportedOs, m_env.OsDefine()) != std::string::npos;
+  return OsListed(record.unsupportedOs, m_env.OsDefine());
 }
 
 const OBJECT_RECORD* CPageObjects::RecordOf(HWND control, ObjectKind kind) const {

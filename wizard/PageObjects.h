@@ -23,6 +23,11 @@ class CInstallEnv;
 class CPageHost;
 class CShownNotice;
 
+// Whether a link's UNSUPPORTED_OS list (names separated by blanks or commas)
+// names this system's OS define string, as a whole name without regard to
+// case: WIN7X64 in the list does not name WIN7.
+bool OsListed(const std::string& list, const std::string& osDefine);
+
 class CPageObjects {
  public:
   // Control ids of button and link objects, in list order.

@@ -541,3 +541,22 @@ TEST_F(ObjectsTest, BrokenClipIsLoggedAndThePageGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OsListedTest, ALinkIsUnsupportedOnlyOnTheSystemsItNamesWhole) {
+  struct Case {
+    const char* list;
+    const char* os;
+    bool listed;
+  };
+  const Case cases[] = {
+      {"WINXP, WIN7", "WIN7", true}, {"winxp win7", "WIN7", true}, {"\"WIN98,WINME\"", "WINME", true},
+      {"WIN7X64", "WIN7", false},  // another system whose name starts the same
+      {"WINXP64", "WINXP", false},   {"WIN7", "WIN7X64", false},   {"", "WIN7", false},
+      {"WIN7", "", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OsListed(c.list, c.os), c.listed) << c.list << " / " << c.os;
+}
+
+}  // namespace
