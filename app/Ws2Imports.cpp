@@ -35,3 +35,6 @@ HALVORN_SYSTEM_FUNCTION(Sockets, int, setsockopt, 20,
 HALVORN_SYSTEM_FUNCTION(Sockets, SOCKET, socket, 12, (int af, int type, int protocol), (af, type, protocol),
                         INVALID_SOCKET)
 HALVORN_SYSTEM_FUNCTION(Sockets, int, __WSAFDIsSet, 8, (SOCKET s, fd_set* set), (s, set), 0)
+HALVORN_SYSTEM_FUNCTION(Sockets, unsigned long, inet_addr, 4, (const char* cp), (cp), INADDR_NONE)
+HALVORN_SYSTEM_FUNCTION(Sockets, int, getsockname, 12, (SOCKET s, struct sockaddr* name, int* namelen),
+                        (s, name, namelen), SOCKET_ERROR)
