@@ -1,5 +1,7 @@
 #include "app/APIFunction.h"
 
+#include "app/SystemLibrary.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -8,17 +10,6 @@ namespace {
 const char* const kLibraryNames[CAPIFunction::kLibraryCount] = {
     "MPR.dll", "Msimg32.dll", "Kernel32.dll", "User32.dll", "SetupAPI.dll", "Netapi32.dll", "ADVAPI32.dll",
 };
-
-// System libraries come from the system directory only, never from the
-// installation medium that the program runs from.
-HMODULE LoadSystemLibrary(const char* name) {
-  char path[MAX_PATH];
-  const UINT length = GetSystemDirectoryA(path, MAX_PATH);
-  if (length == 0 || length + 1 + std::strlen(name) >= MAX_PATH) return nullptr;
-  std::strcat(path, "\\");
-  std::strcat(path, name);
-  return LoadLibraryA(path);
-}
 
 void TraceMissing(const char* name) {
   char text[128];

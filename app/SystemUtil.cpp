@@ -4,6 +4,7 @@
 #include "app/OsIdentity.h"
 #include "app/ProtectedFolders.h"
 #include "app/SystemError.h"
+#include "app/SystemLibrary.h"
 #include "profile/Win32Holders.h"
 #include "profile/Mbcs.h"
 #include "profile/TextUtil.h"
@@ -194,11 +195,7 @@ bool FileExists(const char* path) {
 
 bool WaitForPnP(ForegroundDialogCall dialogCall, void* context) {
   using WaitFunction = DWORD(WINAPI*)(DWORD);
-  char path[MAX_PATH];
-  const UINT length = GetSystemDirectoryA(path, MAX_PATH);
-  if (length == 0 || length + 14 >= MAX_PATH) return false;
-  std::strcat(path, "\\Setupapi.dll");
-  UniqueLibrary library(LoadLibraryA(path));
+  UniqueLibrary library(LoadSystemLibrary("Setupapi.dll"));
   if (!library) return false;
   auto wait = reinterpret_cast<WaitFunction>(
       reinterpret_cast<void*>(GetProcAddress(library.get(), "CMP_WaitNoPendingInstallEvents")));

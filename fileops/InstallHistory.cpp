@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/OsIdentity.h"
+#include "app/SystemLibrary.h"
 #include "fileops/FileEngine.h"
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
@@ -114,11 +115,7 @@ void ForEachEntryBackwards(const char* historyKey, int kind, Remove remove) {
 }  // namespace
 
 CInstallHistory::CInstallHistory(CLog* log) : m_log(log) {
-  char path[MAX_PATH];
-  const UINT length = GetSystemDirectoryA(path, MAX_PATH - 16);
-  if (length == 0 || length >= MAX_PATH - 16) return;
-  lstrcatA(path, "\\setupapi.dll");
-  m_setupApi = LoadLibraryA(path);
+  m_setupApi = LoadSystemLibrary("setupapi.dll");
   if (m_setupApi != nullptr)
     m_uninstallInf = reinterpret_cast<UninstallInf>(
         reinterpret_cast<void*>(GetProcAddress(m_setupApi, "SetupUninstallOEMInfA")));

@@ -3,6 +3,7 @@
 #include "app/HelperLibraries.h"
 #include "app/InstallEnv.h"
 #include "app/Log.h"
+#include "app/SystemLibrary.h"
 #include "app/WinApp.h"
 #include "install/CommandStruct.h"
 #include "profile/Registry.h"
@@ -62,7 +63,7 @@ bool CTestPages::PrintSystemTestPage(const std::string& printer) const {
   m_env.Log().Write("Print the system test page [%s]", name.c_str());
 
   if (m_env.Os().family == 17) {
-    UniqueLibrary printUi(LoadLibraryA("printui.dll"));
+    UniqueLibrary printUi(LoadSystemLibrary("printui.dll"));
     const auto entry = printUi ? Export<PrintUIEntry>(printUi.get(), "PrintUIEntryW") : nullptr;
     if (entry == nullptr) {
       m_env.Log().Write("Call PrintUIEntryW ==> NULL");
@@ -73,7 +74,7 @@ bool CTestPages::PrintSystemTestPage(const std::string& printer) const {
     entry(m_owner, GetModuleHandleA(nullptr), Widen(line).c_str(), SW_SHOWNORMAL);
     return true;
   }
-  UniqueLibrary shell(LoadLibraryA("shell32.dll"));
+  UniqueLibrary shell(LoadSystemLibrary("shell32.dll"));
   const auto invoke = shell ? Export<InvokePrinterCommand>(shell.get(), "SHInvokePrinterCommandA") : nullptr;
   if (invoke == nullptr) {
     m_env.Log().Write("Call SHInvokePrinterCommandA ==> NULL");

@@ -3,6 +3,7 @@
 #include "app/HelperLibraries.h"
 #include "app/InstallEnv.h"
 #include "app/Log.h"
+#include "app/SystemLibrary.h"
 #include "app/SystemUtil.h"
 #include "fileops/FileEngine.h"
 #include "fileops/InstallHistory.h"
@@ -431,7 +432,7 @@ bool CMyPrinter::MySetDefaultPrinter(const char* name) {
       break;
     case 17: {
       using SetDefault = BOOL(WINAPI*)(LPCSTR);
-      UniqueLibrary spooler(LoadLibraryA("WinSpool.drv"));
+      UniqueLibrary spooler(LoadSystemLibrary("WinSpool.drv"));
       const auto setDefault = LoadFunction<SetDefault>(spooler.get(), "SetDefaultPrinterA");
       if (setDefault != nullptr) {
         done = setDefault(name) != FALSE;
@@ -468,7 +469,7 @@ std::string CMyPrinter::FindDefaultByAttributes(const PRINTER_INFO_2A* printers,
 bool CMyPrinter::MyGetDefaultPrinter(std::string& name) {
   name.clear();
   using GetDefault = BOOL(WINAPI*)(LPSTR, LPDWORD);
-  UniqueLibrary spooler(LoadLibraryA("Winspool.drv"));
+  UniqueLibrary spooler(LoadSystemLibrary("Winspool.drv"));
   const auto getDefault = LoadFunction<GetDefault>(spooler.get(), "GetDefaultPrinterA");
   if (getDefault != nullptr) {
     char buffer[MAX_PATH] = {};

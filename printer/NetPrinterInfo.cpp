@@ -4,6 +4,7 @@
 #include "app/HelperLibraries.h"
 #include "app/InstallEnv.h"
 #include "app/Log.h"
+#include "app/SystemLibrary.h"
 #include "app/SystemUtil.h"
 #include "app/UserMessage.h"
 #include "install/SystemCommands.h"
@@ -520,7 +521,7 @@ bool CNetPrinterInfo::AddLocalPort(const char* unc, int family, bool* faulted) {
   if (family == 15) {
     using AddPortExFunction = BOOL(WINAPI*)(LPWSTR, DWORD, LPBYTE, LPWSTR);
     HMODULE spooler = GetModuleHandleA("Winspool.drv");
-    if (spooler == nullptr) spooler = LoadLibraryA("Winspool.drv");
+    if (spooler == nullptr) spooler = LoadSystemLibrary("Winspool.drv");
     auto addPortEx =
         spooler != nullptr
             ? reinterpret_cast<AddPortExFunction>(reinterpret_cast<void*>(GetProcAddress(spooler, "AddPortExW")))

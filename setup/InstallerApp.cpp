@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/SystemError.h"
+#include "app/SystemLibrary.h"
 #include "app/SystemUtil.h"
 #include "app/UserMessage.h"
 #include "fileops/FileEngine.h"
@@ -69,11 +70,7 @@ bool CInstallerApp::InitInstance() {
 bool CInstallerApp::StartUp() {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  char richEdit[MAX_PATH];
-  if (GetSystemDirectoryA(richEdit, MAX_PATH - 16) > 0) {
-    lstrcatA(richEdit, "\\riched20.dll");
-    m_richEdit.reset(LoadLibraryA(richEdit));
-  }
+  m_richEdit.reset(LoadSystemLibrary("riched20.dll"));
 
   // A silent run never shows a message box, from the very first step.
   m_silent = CommandLineSilent(SplitCommandLine(CommandLine().c_str()));
