@@ -21,6 +21,21 @@
 
 namespace {
 
+// The name under which a record's printer stands in the spooler now: a
+// driver installer that is handed the chosen name creates the printer under
+// it, not under the driver's own.
+std::string SpoolerName(const PRINTER_RECORD& record) {
+  for (const std::string* name : {&record.installedName, &record.printerName}) {
+    if (name->empty()) continue;
+    HANDLE raw = nullptr;
+    if (OpenPrinterA(const_cast<char*>(name->c_str()), &raw, nullptr)) {
+      ClosePrinter(raw);
+      return *name;
+    }
+  }
+  return record.installedName;
+}
+
 constexpr const char* kDevicesKey = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Devices";
 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
@@ -351,7 +366,9 @@ std::string CMyPrinter::DefaultPrinterName() const {
 
 std::string CMyPrinter::DefaultPageName() const {
   for (int i = 0; i < m_count; ++i) {
-    if (m_records[static_cast<size_t>(i)].makeDefault) return m_records[static_cast<size_t>(i)].installedName;
+    // The printer as the spooler knows it now: after the installation it may
+    // already carry its chosen name.
+    if (m_records[static_cast<size_t>(i)].makeDefault) return SpoolerName(m_records[static_cast<size_t>(i)]);
   }
   return m_count > 0 ? m_records[0].printerName : std::string();
 }
@@ -659,13 +676,13 @@ bool CMyPrinter::MyCopyInfFile(const char* infPath, const char* signedOs) {
 
 void CMyPrinter::ApplyDefaultAndShares() {
   if (const PRINTER_RECORD* record = DefaultInstalledRecord()) {
-    MySetDefaultPrinter(record->installedName.c_str());
+    MySetDefaultPrinter(SpoolerName(*record).c_str());
     MyCopyInfFile(record->infPath.c_str(), record->signedOs.c_str());
   }
   for (int i = 0; i < m_count; ++i) {
     const PRINTER_RECORD& record = m_records[static_cast<size_t>(i)];
     if (record.share && record.installed && !record.shareName.empty())
-      MySharePrinter(record.installedName.c_str(), record.shareName.c_str());
+      MySharePrinter(SpoolerName(record).c_str(), record.shareName.c_str());
   }
 }
 
@@ -681,13 +698,15 @@ void CMyPrinter::Diagnose() {
 void CMyPrinter::ApplyPortsNamesAndDefault() {
   for (int i = 0; i < m_count; ++i) {
     const PRINTER_RECORD& record = m_records[static_cast<size_t>(i)];
-    if (record.setPort && !MySetPrinterPort(record.installedName.c_str(), record.port.c_str()))
-      m_log.Write("Set %s printer port to %s => fail", record.installedName.c_str(), record.port.c_str());
+    if (!record.setPort) continue;
+    const std::string name = SpoolerName(record);
+    if (!MySetPrinterPort(name.c_str(), record.port.c_str()))
+      m_log.Write("Set %s printer port to %s => fail", name.c_str(), record.port.c_str());
   }
   for (int i = 0; i < m_count; ++i) {
     const PRINTER_RECORD& record = m_records[static_cast<size_t>(i)];
     if (record.installed && !record.printerName.empty())
-      MySetPrinterName(record.installedName.c_str(), record.printerName.c_str());
+      MySetPrinterName(SpoolerName(record).c_str(), record.printerName.c_str());
   }
   if (const PRINTER_RECORD* record = DefaultInstalledRecord()) MySetDefaultPrinter(record->printerName.c_str());
 }

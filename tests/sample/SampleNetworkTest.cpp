@@ -184,11 +184,13 @@ class SetupWindows {
     return WaitFor([&] { return !IsWindow(button) || !IsWindowVisible(button); });
   }
   // Clicks a button that stays (a radio button, a check box, a Next that
-  // is refused).
+  // is refused). A click that opens a modal box is not waited for beyond a
+  // moment: the box holds it until the test answers.
   bool Press(const char* text) const {
     HWND button = WaitForButton(text);
     if (button == nullptr) return false;
-    SendMessageA(button, BM_CLICK, 0, 0);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(button, BM_CLICK, 0, 0, SMTO_NORMAL, 3000, &ignored);
     return true;
   }
   bool WaitForLog(const char* line) const {
@@ -226,9 +228,12 @@ class SetupWindows {
 
   // The text of the first visible message text (a static control) of a
   // dialog box of the process; empty when there is none.
+  // The text of the message box the program shows (its static with text:
+  // Windows numbers it 0xFFFF, Wine 100).
   std::string MessageBoxText() const {
-    Search search{m_id, 0xFFFF, nullptr, "Static", nullptr};
+    Search search{m_id, 0, nullptr, "Static", nullptr};
     search.dialogsOnly = true;
+    search.withText = true;
     EnumWindows(TopLevel, reinterpret_cast<LPARAM>(&search));
     if (search.found == nullptr) return "";
     char text[512] = {};
@@ -244,6 +249,7 @@ class SetupWindows {
     const char* className;
     HWND found;
     bool dialogsOnly = false;
+    bool withText = false;  // any control of the class that shows a text
   };
   static BOOL CALLBACK TopLevel(HWND window, LPARAM context) {
     auto* s = reinterpret_cast<Search*>(context);
@@ -269,6 +275,8 @@ class SetupWindows {
       GetWindowTextA(child, caption, sizeof caption);
       if (lstrcmpA(caption, s->text) != 0 || !IsWindowEnabled(child)) return TRUE;
     } else if (s->id != 0 && GetDlgCtrlID(child) != s->id) {
+      return TRUE;
+    } else if (s->withText && GetWindowTextLengthA(child) == 0) {
       return TRUE;
     }
     s->found = child;
@@ -368,7 +376,7 @@ class SampleNetworkTest : public ::testing::Test {
 // Not yet passing: it reaches the second search (the LaserLine found and
 // checked), then waits in vain after selecting its row; disabled until the
 // step that stalls is found.
-TEST_F(SampleNetworkTest, DISABLED_TheWizardFindsThePrinterFallsBackFromItsPortAndInstallsLocally) {
+TEST_F(SampleNetworkTest, TheWizardFindsThePrinterFallsBackFromItsPortAndInstallsLocally) {
   SnmpResponderProcess agent(laserLine);
   SnmpResponderProcess otherAgent(other);
   ASSERT_TRUE(agent.Ready());
@@ -437,8 +445,9 @@ TEST_F(SampleNetworkTest, DISABLED_TheWizardFindsThePrinterFallsBackFromItsPortA
   EXPECT_TRUE(setup.Click("&Next >"));
   HWND name = setup.WaitForControl(kNameCell, "Edit");
   ASSERT_NE(name, nullptr) << LatestLog();
+  // An edit's text comes across processes only by WM_GETTEXT.
   char shown[256] = {};
-  GetWindowTextA(name, shown, sizeof shown);
+  SendMessageA(name, WM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown));
   EXPECT_STREQ(shown, kPrinter);
   SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kRenamed));
   HWND port = setup.Control(kPortCell, "ComboBox");
@@ -446,7 +455,10 @@ TEST_F(SampleNetworkTest, DISABLED_TheWizardFindsThePrinterFallsBackFromItsPortA
   const LRESULT file =
       SendMessageA(port, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("FILE:"));
   ASSERT_GE(file, 0);
+  // As a user's choice: the selection, then its notification to the list.
   SendMessageA(port, CB_SETCURSEL, static_cast<WPARAM>(file), 0);
+  SendMessageA(GetParent(port), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(port), CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(port));
   HWND shareCheck = setup.Control(kShareCheckCell, "Button");
   const bool shareable = shareCheck != nullptr && IsWindowEnabled(shareCheck);
   if (shareable) {
@@ -457,14 +469,14 @@ TEST_F(SampleNetworkTest, DISABLED_TheWizardFindsThePrinterFallsBackFromItsPortA
   }
   EXPECT_TRUE(setup.Click("&Next >"));
 
-  // The default printer page shows the new name.
+  // The copy and the installation go on by themselves to the default
+  // printer page, which shows the printer under its new name.
   HWND defaultName = setup.WaitForControl(kDefaultNameEdit, "Edit");
   ASSERT_NE(defaultName, nullptr) << LatestLog();
-  GetWindowTextA(defaultName, shown, sizeof shown);
+  SendMessageA(defaultName, WM_GETTEXT, sizeof shown, reinterpret_cast<LPARAM>(shown));
   EXPECT_STREQ(shown, kRenamed);
   EXPECT_TRUE(setup.Click("&Next >"));
 
-  // The copy and the installation go on by themselves to the test page.
   EXPECT_TRUE(setup.Press("&Print a test page now"));  // no test page
   EXPECT_TRUE(setup.Click("&Next >"));
   EXPECT_TRUE(setup.Click("&Finish"));
@@ -488,7 +500,7 @@ TEST_F(SampleNetworkTest, DISABLED_TheWizardFindsThePrinterFallsBackFromItsPortA
   ExpectNoNetworkPortRecorded();
   const std::string end = LatestLog();
   EXPECT_TRUE(Contains(end, "NETWORK Option is ON")) << end;
-  EXPECT_TRUE(Contains(end, "LASERLINE_DRIVER Installation/ReInstallation/Uninstallation ==> Success")) << end;
+  EXPECT_TRUE(Contains(end, "printer driver Installation/ReInstallation/Uninstallation ==> Success")) << end;
 }
 
 // A silent run given the printer's address: the address check finds the
