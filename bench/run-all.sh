@@ -32,6 +32,10 @@ trap 'exit 130' INT TERM
 start_display
 echo "bench: a fresh Wine prefix in $WINEPREFIX, one wineserver for every run" >&2
 fresh_prefix
+# Xvfb has no window manager: Wine then waits 2 s for every managed window
+# that is hidden or destroyed (its withdrawn state never comes), which
+# Windows never does. Unmanaged windows keep that wait out of the figures.
+wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
 keep_desktop "$build/tests/bin/desktop_keeper.exe"
 
 runner="$build/bench/bench_runner.exe"
@@ -53,7 +57,7 @@ bench "copy engine" copy "$runs" "$temp_win\\halvorn-copy-bench"
 # the driver's INF in the destination, the status monitor with its folder.
 dest='C:\Program Files (x86)\Halvorn\LaserLine 420'
 bench "silent install" silent "$runs" "$medium_win" \
-  "\"$medium_win\\data\\drvsetup.exe\" \"$dest\\Driver\\hvll420.inf\" /O \"Halvorn LaserLine 420\" /P\"Halvorn LaserLine 420\" /T \"LPT1:\" /D" \
+  "\"$medium_win\\data\\drvsetup.exe\" \"$dest\\Install\\data\\Driver\\hvll420.inf\" /O \"Halvorn LaserLine 420\"" \
   "\"$medium_win\\data\\Monitor\\monsetup.exe\" /install \"$dest\""
 
 echo "bench: the profile reader's growth (native)" >&2
