@@ -208,6 +208,14 @@ void PrintRatio(const char* what, double ratio, double goal) {
   std::printf("%-34s %10.2f  (goal: at most %g)  %s\n", what, ratio, goal, ratio <= goal ? "goal met" : "goal missed");
 }
 
+// One row of bench/run-all.sh's table: "ROW", name, the small file's and the
+// large file's figure, ratio, goal and verdict, separated by tabs.
+void PrintTableRow(const char* what, double small, double large, const char* unit, double goal) {
+  const double ratio = large / small;
+  std::printf("ROW\t%s\t%.3f %s\t%.3f %s\t%.2fx\t<= %.2fx\t%s\n", what, small, unit, large, unit, ratio, goal,
+              ratio <= goal ? "met" : "missed");
+}
+
 }  // namespace
 
 // Usage: profile_bench [DIR]: the script files are written to DIR, else to
@@ -298,6 +306,10 @@ int main(int argc, char** argv) {
     const double misses = large.miss / small.miss;
     PrintRatio("lookup(100,000)/lookup(1,000)", hits > misses ? hits : misses, 2);
     std::printf("%-34s (hits %.2f, misses %.2f)\n", "", hits, misses);
+    std::printf("\n");
+    PrintTableRow("Profile growth: load 100,000 vs 1,000 sections", small.load * 1e3, large.load * 1e3, "ms", 100);
+    PrintTableRow("Profile growth: lookup hit 100,000 vs 1,000", small.hit * 1e6, large.hit * 1e6, "us", 2);
+    PrintTableRow("Profile growth: lookup miss 100,000 vs 1,000", small.miss * 1e6, large.miss * 1e6, "us", 2);
   } else {
     std::printf("load(100,000)/load(1,000): not measured\nlookup(100,000)/lookup(1,000): not measured\n");
     if (small.measured && medium.measured) {
