@@ -21,6 +21,10 @@ using testing_support::TempDir;
 
 namespace {
 
+using testing_support::Replaced;
+using testing_support::CopyTree;
+using testing_support::CopyMatching;
+
 const std::string kSample = HALVORN_SAMPLE_DIR;
 const char kPrinter[] = "Halvorn LaserLine 420";
 const char kProductKey[] = "Software\\Halvorn";
@@ -38,36 +42,6 @@ const char* const kPlantedNames[] = {"winspool.drv", "setupapi.dll", "cfgmgr32.d
 // native first (CTest sets it; the programs the test starts inherit it).
 const char* const kWineNames[] = {"winspool.drv", "setupapi", "cfgmgr32", "mpr",      "netapi32",
                                   "ws2_32",       "iphlpapi", "msimg32",  "riched20", "printui"};
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-void CopyTree(const std::string& from, const std::string& to) {
-  CreateDirectoryA(to.c_str(), nullptr);
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) CopyTree(from + "\\" + name, to + "\\" + name);
-    else CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-}
-
-void CopyMatching(const std::string& from, const char* pattern, const std::string& to) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((from + "\\" + pattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    CopyFileA((from + "\\" + found.cFileName).c_str(), (to + "\\" + found.cFileName).c_str(), FALSE);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-}
 
 // The names of the mark files in a folder, one per line.
 std::string Marks(const std::string& folder) {

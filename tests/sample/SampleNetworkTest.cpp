@@ -32,6 +32,11 @@ using testing_support::TempDir;
 
 namespace {
 
+using testing_support::Replaced;
+using testing_support::CopyTree;
+using testing_support::CopyMatching;
+using testing_support::KeyExists;
+
 const std::string kSample = HALVORN_SAMPLE_DIR;
 const char kPrinter[] = "Halvorn LaserLine 420";
 const char kRenamed[] = "LaserLine 420 Office";
@@ -45,43 +50,6 @@ constexpr int kNameCell = 0x1000;  // + row
 constexpr int kPortCell = 0xFFFF;
 constexpr int kShareCheckCell = 0x3000;
 constexpr int kShareEditCell = 0x4000;
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-void CopyTree(const std::string& from, const std::string& to) {
-  CreateDirectoryA(to.c_str(), nullptr);
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) CopyTree(from + "\\" + name, to + "\\" + name);
-    else CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-}
-
-void CopyMatching(const std::string& from, const char* pattern, const std::string& to) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((from + "\\" + pattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    CopyFileA((from + "\\" + found.cFileName).c_str(), (to + "\\" + found.cFileName).c_str(), FALSE);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-}
-
-bool KeyExists(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
 
 bool FindPrinter(const char* name, std::string* driver, std::string* port, std::string* share) {
   HANDLE printer = nullptr;

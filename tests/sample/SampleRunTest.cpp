@@ -31,6 +31,8 @@ using testing_support::MachineNumber;
 using testing_support::MachineText;
 namespace {
 
+using testing_support::Replaced;
+
 const std::string kSample = HALVORN_SAMPLE_DIR;
 
 // Stands in for the wizard of a run without windows; the cancel box answers Exit.
@@ -50,12 +52,6 @@ class SilentHost : public CCommandHost {
   std::vector<std::string> boxes;
   std::vector<int> exitCodes;
 };
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
 
 class SampleRunTest : public ::testing::Test {
  protected:

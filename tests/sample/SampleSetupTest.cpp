@@ -28,6 +28,11 @@ using testing_support::MachineNumber;
 using testing_support::MachineText;
 namespace {
 
+using testing_support::Replaced;
+using testing_support::CopyTree;
+using testing_support::CopyMatching;
+using testing_support::KeyExists;
+
 const std::string kSample = HALVORN_SAMPLE_DIR;
 const char kPrinter[] = "Halvorn LaserLine 420";
 const char kProductKey[] = "Software\\Halvorn";
@@ -38,44 +43,6 @@ const char kWizardClass[] = "Halvorn Printer Installer Program Installer Program
 // Exit codes of setup.exe that these runs expect.
 constexpr DWORD kExitNoValidItem = 2;
 constexpr DWORD kExitItemsFailed = 3;
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
-void CopyTree(const std::string& from, const std::string& to) {
-  CreateDirectoryA(to.c_str(), nullptr);
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::string name = found.cFileName;
-    if (name == "." || name == "..") continue;
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) CopyTree(from + "\\" + name, to + "\\" + name);
-    else CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-}
-
-// Every file of a build folder whose name matches pattern, into folder.
-void CopyMatching(const std::string& from, const char* pattern, const std::string& to) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((from + "\\" + pattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    CopyFileA((from + "\\" + found.cFileName).c_str(), (to + "\\" + found.cFileName).c_str(), FALSE);
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
-}
-
-bool KeyExists(const std::string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
 
 // The printer's driver and port; false when the spooler has no such printer.
 bool FindPrinter(const char* name, std::string* driver, std::string* port) {

@@ -39,6 +39,14 @@ std::string MachineText(const std::string& keyPath, const char* name);
 // A DWORD value under HKEY_LOCAL_MACHINE, 999 when it is not there.
 DWORD MachineNumber(const std::string& keyPath, const char* name);
 void RemoveTree(const std::string& path);
+// text with every from replaced by to.
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
+// A folder with everything below it, over what is there.
+void CopyTree(const std::string& from, const std::string& to);
+// Every file of folder from whose name matches pattern, into folder to.
+void CopyMatching(const std::string& from, const char* pattern, const std::string& to);
+// Whether a key is there under HKEY_LOCAL_MACHINE.
+bool KeyExists(const std::string& path);
 
 // A key of the test's own under HKEY_CURRENT_USER\Software\HalvornTests (and
 // the same under HKEY_LOCAL_MACHINE for tests that need it), deleted after.
