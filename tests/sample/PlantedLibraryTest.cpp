@@ -21,9 +21,9 @@ using testing_support::TempDir;
 
 namespace {
 
-using testing_support::Replaced;
-using testing_support::CopyTree;
 using testing_support::CopyMatching;
+using testing_support::CopyTree;
+using testing_support::Replaced;
 
 const std::string kSample = HALVORN_SAMPLE_DIR;
 const char kPrinter[] = "Halvorn LaserLine 420";

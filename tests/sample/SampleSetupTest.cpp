@@ -28,10 +28,10 @@ using testing_support::MachineNumber;
 using testing_support::MachineText;
 namespace {
 
-using testing_support::Replaced;
-using testing_support::CopyTree;
 using testing_support::CopyMatching;
+using testing_support::CopyTree;
 using testing_support::KeyExists;
+using testing_support::Replaced;
 
 const std::string kSample = HALVORN_SAMPLE_DIR;
 const char kPrinter[] = "Halvorn LaserLine 420";
