@@ -78,10 +78,15 @@ void CNetSearchPage::SetColumns(const std::vector<int>& percents) {
   }
   RECT rect;
   GetClientRect(list, &rect);
+  // The titles stand in the list's own section (as on the printer settings
+  // page), else in the page's.
+  std::string listSection;
+  m_info.Lookup("FIXED_CTL_LIST", listSection, false);
   for (size_t i = 0; i < percents.size(); ++i) {
     const std::string key = "COLUMN_NAME_" + std::to_string(i);
     std::string name;
-    m_info.Lookup(key.c_str(), name, false);
+    if (listSection.empty() || !m_env.ConfigProfile().GetString(listSection.c_str(), key.c_str(), name))
+      m_info.Lookup(key.c_str(), name, false);
     LVCOLUMNA column = {};
     column.mask = LVCF_TEXT | LVCF_WIDTH;
     column.pszText = const_cast<char*>(name.c_str());

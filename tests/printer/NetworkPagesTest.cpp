@@ -551,3 +551,28 @@ TEST_F(NetworkPagesTest, WebPageButtonOpensThePrinterOnlyWhenItAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetworkPagesTest, ColumnTitlesComeFromTheListsSection) {
+  auto* page = dynamic_cast<CFoundPrinterPage*>(
+      Begin(OnePageConfig("SELECT_NET_PRINTER.FOUND",
+                          "FIXED_CTL_LIST = LIST.COLS\r\nFIXED_NEXT = NEXT.PORT\r\nCOLUMN_NAME_1 = Page's\r\n"
+                          "[LIST.COLS]\r\nENABLE = 1\r\nCOLUMN_NAME_0 = Printer\r\n")));
+  ASSERT_NE(page, nullptr);
+  HWND list = GetDlgItem(page->Handle(), CNetSearchPage::kListId);
+  std::vector<std::string> titles;
+  for (int column = 0; column < 2; ++column) {
+    char text[64] = {};
+    LVCOLUMNA item = {};
+    item.mask = LVCF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETCOLUMNA, column, reinterpret_cast<LPARAM>(&item));
+    titles.emplace_back(text);
+  }
+  // The list's own section first; a title it lacks comes from the page.
+  EXPECT_EQ(titles, (std::vector<std::string>{"Printer", "Page's"}));
+}
+
+}  // namespace
