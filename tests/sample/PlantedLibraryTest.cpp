@@ -132,27 +132,15 @@ class PlantedLibraryTest : public ::testing::Test {
   // folder; its process.
   HANDLE Start(const std::string& arguments) { return Start(medium.File("setup.exe"), arguments); }
   HANDLE Start(const std::string& program, const std::string& arguments) {
-    std::string line = "\"" + program + "\" " + arguments;
     std::string environment;
     for (const char* variable = GetEnvironmentStringsA(); *variable != '\0'; variable += lstrlenA(variable) + 1)
       environment.append(variable).push_back('\0');
     environment.append("HALVORN_PLANT_MARKS=" + marks.Path()).push_back('\0');
     environment.push_back('\0');
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, &environment[0], medium.Path().c_str(), &startup,
-                        &process))
-      return nullptr;
-    CloseHandle(process.hThread);
-    return process.hProcess;
+    return testing_support::StartProgram(program, arguments, medium.Path(), &environment[0]);
   }
   static DWORD Finish(HANDLE process, DWORD milliseconds = 180000) {
-    DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
-    else TerminateProcess(process, 1);
-    CloseHandle(process);
-    return code;
+    return testing_support::FinishProgram(process, milliseconds);
   }
 
   TempDir medium;

@@ -303,22 +303,10 @@ class SampleNetworkTest : public ::testing::Test {
   }
 
   HANDLE Start(const std::string& arguments) {
-    std::string line = "\"" + medium.File("setup.exe") + "\" " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, medium.Path().c_str(), &startup,
-                        &process))
-      return nullptr;
-    CloseHandle(process.hThread);
-    return process.hProcess;
+    return testing_support::StartProgram(medium.File("setup.exe"), arguments, medium.Path());
   }
   static DWORD Finish(HANDLE process, DWORD milliseconds = 180000) {
-    DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
-    else TerminateProcess(process, 1);
-    CloseHandle(process);
-    return code;
+    return testing_support::FinishProgram(process, milliseconds);
   }
   DWORD RunSetup(const std::string& arguments) {
     HANDLE process = Start(arguments);

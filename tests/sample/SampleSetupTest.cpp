@@ -190,24 +190,12 @@ class SampleSetupTest : public ::testing::Test {
 
   // Starts setup.exe on the medium; its process.
   HANDLE Start(const std::string& arguments) {
-    std::string line = "\"" + medium.File("setup.exe") + "\" " + arguments;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, medium.Path().c_str(), &startup,
-                        &process))
-      return nullptr;
-    CloseHandle(process.hThread);
-    return process.hProcess;
+    return testing_support::StartProgram(medium.File("setup.exe"), arguments, medium.Path());
   }
   // Its exit code once it ended; STILL_ACTIVE when it did not within the
   // time (it is then ended).
   static DWORD Finish(HANDLE process, DWORD milliseconds = 180000) {
-    DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
-    else TerminateProcess(process, 1);
-    CloseHandle(process);
-    return code;
+    return testing_support::FinishProgram(process, milliseconds);
   }
   DWORD RunSetup(const std::string& arguments) {
     HANDLE process = Start(arguments);

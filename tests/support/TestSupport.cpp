@@ -166,4 +166,24 @@ bool KeyExists(const std::string& path) {
   return true;
 }
 
+HANDLE StartProgram(const std::string& program, const std::string& arguments, const std::string& folder,
+                    char* environment) {
+  std::string line = "\"" + program + "\" " + arguments;
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, environment, folder.c_str(), &startup, &process))
+    return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+DWORD FinishProgram(HANDLE process, DWORD milliseconds) {
+  DWORD code = STILL_ACTIVE;
+  if (WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
+  else TerminateProcess(process, 1);
+  CloseHandle(process);
+  return code;
+}
+
 }  // namespace testing_support

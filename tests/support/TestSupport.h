@@ -47,6 +47,13 @@ void CopyTree(const std::string& from, const std::string& to);
 void CopyMatching(const std::string& from, const char* pattern, const std::string& to);
 // Whether a key is there under HKEY_LOCAL_MACHINE.
 bool KeyExists(const std::string& path);
+// Starts a program with arguments in folder (environment: a block of
+// "NAME=value" strings, or null for the test's own); its process, or null.
+HANDLE StartProgram(const std::string& program, const std::string& arguments, const std::string& folder,
+                    char* environment = nullptr);
+// The program's exit code once it ended; STILL_ACTIVE when it did not within
+// the time (it is then ended). Closes the process handle.
+DWORD FinishProgram(HANDLE process, DWORD milliseconds = 180000);
 
 // A key of the test's own under HKEY_CURRENT_USER\Software\HalvornTests (and
 // the same under HKEY_LOCAL_MACHINE for tests that need it), deleted after.
