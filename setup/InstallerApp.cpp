@@ -388,7 +388,11 @@ bool CInstallerApp::OnIdle(long count) {
     m_log.Write("Start installation");
     PostMessageA(m_wizardWindow, WM_USER_START, 1, 0);
     m_started = true;
+    return CWinApp::OnIdle(count);
   }
+  // The rest of the page list, one page whenever nothing else waits, once
+  // the first page is up.
+  if (m_started && m_wizard && m_wizard->CreateQueuedPage()) return true;
   return CWinApp::OnIdle(count);
 }
 

@@ -80,15 +80,31 @@ bool CWizard::AddDialogs(const char* pageList, HWND progress) {
     return false;
   }
   if (progress != nullptr) SendMessageA(progress, WM_USER_PROGRESS, 60, static_cast<LPARAM>(names.size()));
+  // Only the page shown first is made before the wizard appears; making all
+  // of them took most of the start-up.
   for (const std::string& name : names) {
     if (name.empty()) break;
-    CreatePage(name.c_str());
+    if (m_pages.empty() && m_queued.empty()) CreatePage(name.c_str());
+    else m_queued.push_back(name);
     if (progress != nullptr) {
       SendMessageA(progress, WM_USER_PROGRESS, 0, 0);
       UpdateWindow(progress);
     }
   }
   return true;
+}
+
+bool CWizard::CreateQueuedPage() {
+  if (m_queued.empty()) return false;
+  const std::string name = m_queued.front();
+  m_queued.pop_front();
+  CreatePage(name.c_str());
+  return !m_queued.empty();
+}
+
+void CWizard::CreateQueuedPages() {
+  while (CreateQueuedPage()) {
+  }
 }
 
 int CWizard::CreatePage(const char* section) {
@@ -136,6 +152,7 @@ int CWizard::FindDialog(const char* section) {
     return m_current;
   }
   if (!m_env.ConfigProfile().SectionExists(section)) return -1;
+  CreateQueuedPages();  // a page made now goes behind the whole list
   for (size_t i = 0; i < m_pages.size(); ++i) {
     if (mbcs::EqualNoCase(m_pages[i]->SectionName().c_str(), section)) return static_cast<int>(i);
   }
@@ -158,7 +175,14 @@ void CWizard::OpenDlg(const char* text) {
   if (index != -1) ShowDialog(index, parameter);
 }
 
-CScriptDlg* CWizard::Page(int index) const {
+int CWizard::PageCount() {
+  CreateQueuedPages();
+  return static_cast<int>(m_pages.size());
+}
+
+CScriptDlg* CWizard::Page(int index) {
+  // Queued pages come after every page made so far.
+  while (index >= static_cast<int>(m_pages.size()) && !m_queued.empty()) CreateQueuedPage();
   return index >= 0 && index < static_cast<int>(m_pages.size()) ? m_pages[static_cast<size_t>(index)].get()
                                                                  : nullptr;
 }
@@ -267,6 +291,7 @@ void CWizard::RunEndCommand() {
 }
 
 void CWizard::RefreshAllDialogs(HWND progress) {
+  CreateQueuedPages();
   if (progress != nullptr) SendMessageA(progress, WM_USER_PROGRESS, 90, static_cast<LPARAM>(m_pages.size()));
   for (auto& page : m_pages) {
     page->Refresh();

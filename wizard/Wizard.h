@@ -9,6 +9,7 @@
 #include "wizard/CommandHost.h"
 #include "wizard/ScriptDlg.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,13 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   // Stores the start section, runs its START_CMD and, with PRECREATE_DLG,
   // creates the pages of its DIALOGS list. False only for an empty name.
   bool SetStartSection(const char* section, HWND progress = nullptr);
+  // Creates the first page of the list at once and queues the others, which
+  // CreateQueuedPage makes while the program is idle. Anything that needs a
+  // page further down the list, or the whole list, creates the queued pages
+  // first, in list order: the list is the same as if all were made here.
   bool AddDialogs(const char* pageList, HWND progress = nullptr);
+  // Creates the next queued page; false when none is left.
+  bool CreateQueuedPage();
   // The page of a section: created when it is not there yet; -1 for none.
   int FindDialog(const char* section);
   // "SECTION" or "SECTION - parameter".
@@ -43,9 +50,9 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
 
   const std::string& ClassName() const { return m_className; }
   const std::string& StartSection() const { return m_startSection; }
-  int PageCount() const { return static_cast<int>(m_pages.size()); }
-  CScriptDlg* Page(int index) const;
-  CScriptDlg* CurrentPage() const { return Page(m_current); }
+  int PageCount();
+  CScriptDlg* Page(int index);
+  CScriptDlg* CurrentPage() { return Page(m_current); }
   int CurrentIndex() const { return m_current; }
   bool CancelBlocked() const { return m_cancelBlocked; }
 
@@ -78,6 +85,7 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
 
  private:
   int CreatePage(const char* section);
+  void CreateQueuedPages();
   // The page types the wizard has of its own: plain, license, finish, test print.
   std::unique_ptr<CScriptDlg> MakeOwnPage(int templateNumber);
   void Start(bool succeeded);
@@ -88,6 +96,7 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   CCommandRunner* m_runner = nullptr;
   CPageFactory* m_factory = nullptr;
   std::vector<std::unique_ptr<CScriptDlg>> m_pages;
+  std::deque<std::string> m_queued;  // pages of the list still to create, in list order
   std::string m_programName;
   std::string m_className;
   std::string m_startSection;

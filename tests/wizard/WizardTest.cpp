@@ -159,6 +159,27 @@ TEST_F(WizardTest, PagesOpenedByNameAreMadeOnDemand) {
   EXPECT_NE(LogText().find("Dialog section is empty!!!"), std::string::npos);
 }
 
+TEST_F(WizardTest, PagesAfterTheFirstAreMadeWhenIdleInListOrder) {
+  Start(kPages);
+  const auto pageWindows = [this] {
+    int count = 0;
+    for (HWND child = nullptr; (child = FindWindowExA(wizard->Handle(), child, "#32770", nullptr)) != nullptr;) ++count;
+    return count;
+  };
+  ASSERT_TRUE(wizard->SetStartSection("INSTALL_START_INFO"));
+  EXPECT_EQ(pageWindows(), 1);              // only the page shown first is there before the wizard appears
+  EXPECT_TRUE(wizard->CreateQueuedPage());  // the second; the third still waits
+  EXPECT_EQ(pageWindows(), 2);
+  // A page still queued, opened by name, is made in its place in the list.
+  Open(0, "NORMAL.THREE");
+  EXPECT_EQ(wizard->CurrentIndex(), 2);
+  EXPECT_EQ(wizard->CurrentPage()->SectionName(), "NORMAL.THREE");
+  EXPECT_FALSE(wizard->CreateQueuedPage());
+  EXPECT_EQ(pageWindows(), 3);
+  ASSERT_EQ(wizard->PageCount(), 3);
+  EXPECT_EQ(wizard->Page(1)->SectionName(), "MY_NORMAL.TWO");
+}
+
 TEST_F(WizardTest, BlockedCancelRemovesTheCloseBoxAndIgnoresClosing) {
   Start(kPages);
   ShowStartPage();
