@@ -2,7 +2,6 @@
 
 #include "app/CommandLine.h"
 #include "app/SystemError.h"
-#include "app/SystemLibrary.h"
 #include "app/SystemUtil.h"
 #include "app/UserMessage.h"
 #include "fileops/FileEngine.h"
@@ -70,7 +69,6 @@ bool CInstallerApp::InitInstance() {
 bool CInstallerApp::StartUp() {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
-  m_richEdit.reset(LoadSystemLibrary("riched20.dll"));
 
   // A silent run never shows a message box, from the very first step.
   m_silent = CommandLineSilent(SplitCommandLine(CommandLine().c_str()));

@@ -104,7 +104,6 @@ class CInstallerApp : public CWinApp {
   CItemList m_items;
   CInstallerPages m_pages;
   UniqueHandle m_mutex;
-  UniqueLibrary m_richEdit;
   CPnPWatcher m_compressPnP;
   CPnPWatcher m_activePnP;
   int m_setupMode = 1;

@@ -3,6 +3,7 @@
 #include "app/FaultGuard.h"
 #include "app/InstallEnv.h"
 #include "app/Log.h"
+#include "app/SystemLibrary.h"
 #include "profile/Mbcs.h"
 #include "profile/Win32Holders.h"
 
@@ -42,6 +43,15 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 }
 
 }  // namespace
+
+CLicensePage::CLicensePage(const CInstallEnv& env, CPageHost& host, HWND parent)
+    : CScriptDlg(env, host, parent, kTemplate) {
+  // The rich-edit class of the page's template comes with its library,
+  // loaded with the first license page and kept for the rest of the run:
+  // a run without the page (a silent one) never loads it.
+  static const HMODULE richEdit = LoadSystemLibrary("riched20.dll");
+  (void)richEdit;
+}
 
 bool CLicensePage::IsRichText(const std::string& text) {
   // Editors end a rich-text file with a line break (some with a NUL) after

@@ -15,7 +15,7 @@ class CLicensePage : public CScriptDlg {
   static constexpr int kDisagreeId = 1085;
   static constexpr int kTextId = 1087;
 
-  CLicensePage(const CInstallEnv& env, CPageHost& host, HWND parent) : CScriptDlg(env, host, parent, kTemplate) {}
+  CLicensePage(const CInstallEnv& env, CPageHost& host, HWND parent);
 
   void InitFixedControls() override;
 
