@@ -402,9 +402,14 @@ void CInstallEnv::SetLanguageProfiles() {
     m_configFile = config;
     m_config.Reload(config.c_str());
   }
-  for (CScriptProfile* profile : {&m_data, &m_config, &m_command, &m_strings})
-    profile->ReloadMessages(m_stringFile.c_str());
-  m_strings.Reload(m_stringFile.c_str());
+  // The data profile reads its tokens from no other file; the other three
+  // from the data file, so one reading of the string file serves them all,
+  // and the string profile itself.
+  m_data.ReloadMessages(m_stringFile.c_str());
+  m_config.ReloadMessages(m_stringFile.c_str());
+  m_command.ShareMessages(m_config);
+  m_strings.ShareMessages(m_config);
+  m_strings.ReloadSharing(m_stringFile.c_str(), m_config);
   m_log.Write("Set Language : String file\t\t= %s", m_stringFile.c_str());
   m_log.Write("Set Language : Configure file\t\t= %s", m_configFile.c_str());
 }

@@ -8,6 +8,13 @@ namespace {
 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
+// A fresh profile of file with stringFile for its tokens.
+std::shared_ptr<const CProfile> Load(const char* file, const std::string& stringFile) {
+  auto profile = std::make_shared<CProfile>();
+  profile->Reload(file, stringFile.empty() ? nullptr : stringFile.c_str());
+  return profile;
+}
+
 }  // namespace
 
 bool CScriptProfile::Create(const char* file, const char* stringFile, const char* messagesFile, bool escapes) {
@@ -15,15 +22,15 @@ bool CScriptProfile::Create(const char* file, const char* stringFile, const char
   m_loaded = false;
   m_messagesLoaded = false;
   if (!IsEmpty(file)) {
-    m_profile.Create(file, IsEmpty(stringFile) ? nullptr : stringFile);
-    Report(m_profile);
-    m_file = file;
     m_stringFile = IsEmpty(stringFile) ? "" : stringFile;
+    m_profile = Load(file, m_stringFile);
+    Report(*m_profile);
+    m_file = file;
     m_loaded = true;
   }
   if (!IsEmpty(messagesFile)) {
-    m_messages.Create(messagesFile, IsEmpty(stringFile) ? nullptr : stringFile);
-    Report(m_messages);
+    m_messages = Load(messagesFile, IsEmpty(stringFile) ? "" : stringFile);
+    Report(*m_messages);
     m_messagesFile = messagesFile;
     m_messagesLoaded = true;
   }
@@ -45,7 +52,7 @@ std::string CScriptProfile::ExpandMessageTokens(const std::string& text) const {
     const std::string name = result.substr(open + 1, close - open - 1);
     std::vector<char> value(kValueArea);
     size_t next = close + 1;
-    if (!name.empty() && m_messages.GetString("MESSAGES", name.c_str(), value.data(), kValueArea, true) == 0) {
+    if (!name.empty() && m_messages->GetString("MESSAGES", name.c_str(), value.data(), kValueArea, true) == 0) {
       const std::string token = "@" + name + "@";
       const std::string replacement(value.data());
       // Every occurrence, then go on behind this one's replacement.
@@ -77,7 +84,7 @@ bool CScriptProfile::GetString(const char* section, const char* key, std::string
                                const char* abbreviation, const char* directory) const {
   if (!m_loaded) return false;
   std::vector<char> area(kValueArea);
-  if (m_profile.GetString(section, key, area.data(), kValueArea, m_escapes) != 0) return false;
+  if (m_profile->GetString(section, key, area.data(), kValueArea, m_escapes) != 0) return false;
   value = Finish(area.data(), expand, lcid, abbreviation, directory);
   return true;
 }
@@ -92,23 +99,23 @@ bool CScriptProfile::GetString(const char* section, const char* key, char* buffe
 }
 
 bool CScriptProfile::GetNumber(const char* section, const char* key, DWORD* value) const {
-  return m_loaded && m_profile.GetDword(section, key, value) == 0;
+  return m_loaded && m_profile->GetDword(section, key, value) == 0;
 }
 
 bool CScriptProfile::GetSize(const char* section, const char* key, SIZE* size) const {
-  return m_loaded && m_profile.GetControl(section, key, size) == 0;
+  return m_loaded && m_profile->GetControl(section, key, size) == 0;
 }
 
 bool CScriptProfile::GetPoint(const char* section, const char* key, POINT* point) const {
-  return m_loaded && m_profile.GetControl(section, key, point) == 0;
+  return m_loaded && m_profile->GetControl(section, key, point) == 0;
 }
 
 bool CScriptProfile::GetColour(const char* section, const char* key, DWORD* colour) const {
-  return m_loaded && m_profile.GetControl(section, key, colour) == 0;
+  return m_loaded && m_profile->GetControl(section, key, colour) == 0;
 }
 
 bool CScriptProfile::GetRect(const char* section, const char* key, RECT* rect) const {
-  return m_loaded && m_profile.GetControl(section, key, rect) == 0;
+  return m_loaded && m_profile->GetControl(section, key, rect) == 0;
 }
 
 bool CScriptProfile::GetAllKeys(const char* section, std::vector<std::string>& entries, WORD lcid,
@@ -125,11 +132,11 @@ bool CScriptProfile::ListKeys(const char* section, std::vector<std::string>& ent
   entries.clear();
   if (!m_loaded) return false;
   std::vector<char> area(kValueArea);
-  DWORD result = m_profile.GetAllKey(section, area.data(), kValueArea, false, escapes);
+  DWORD result = m_profile->GetAllKey(section, area.data(), kValueArea, false, escapes);
   // A section longer than the usual area still comes back whole.
   while (result == ERROR_OUTOFMEMORY && area.size() < 16 * kValueArea) {
     area.resize(area.size() * 4);
-    result = m_profile.GetAllKey(section, area.data(), static_cast<DWORD>(area.size()), false, escapes);
+    result = m_profile->GetAllKey(section, area.data(), static_cast<DWORD>(area.size()), false, escapes);
   }
   if (result != 0) return false;
   const char* end = area.data() + area.size();
@@ -139,12 +146,12 @@ bool CScriptProfile::ListKeys(const char* section, std::vector<std::string>& ent
 }
 
 DWORD CScriptProfile::GetSectionNames(char* buffer, DWORD size) const {
-  return m_profile.GetSectionName(buffer, size, false);
+  return m_profile->GetSectionName(buffer, size, false);
 }
 
 bool CScriptProfile::SectionExists(const char* name) const {
   if (IsEmpty(name)) return false;
-  return m_profile.Primary().FindSection(name) != nullptr;
+  return m_profile->Primary().FindSection(name) != nullptr;
 }
 
 bool CScriptProfile::FindVariant(const char* name, std::string& out) const {
@@ -162,17 +169,35 @@ bool CScriptProfile::FindVariant(const char* name, std::string& out) const {
 bool CScriptProfile::Reload(const char* file) {
   if (IsEmpty(file)) return false;
   m_file = file;
-  m_profile.Reload(file, m_stringFile.empty() ? nullptr : m_stringFile.c_str());
+  m_profile = Load(file, m_stringFile);
   m_loaded = true;
-  Report(m_profile);
-  return m_profile.IsLoaded();
+  Report(*m_profile);
+  return m_profile->IsLoaded();
+}
+
+bool CScriptProfile::ReloadSharing(const char* file, const CScriptProfile& other) {
+  if (IsEmpty(file) || !other.m_messagesLoaded || other.m_messagesFile != file || other.m_stringFile != m_stringFile)
+    return Reload(file);
+  m_file = file;
+  m_profile = other.m_messages;  // its findings were reported when it was read
+  m_loaded = true;
+  return m_profile->IsLoaded();
 }
 
 bool CScriptProfile::ReloadMessages(const char* file) {
   if (IsEmpty(file)) return false;
   m_messagesFile = file;
-  m_messages.Reload(file, m_stringFile.empty() ? nullptr : m_stringFile.c_str());
+  m_messages = Load(file, m_stringFile);
   m_messagesLoaded = true;
-  Report(m_messages);
-  return m_messages.IsLoaded();
+  Report(*m_messages);
+  return m_messages->IsLoaded();
+}
+
+bool CScriptProfile::ShareMessages(const CScriptProfile& other) {
+  if (!other.m_messagesLoaded) return false;
+  if (other.m_stringFile != m_stringFile) return ReloadMessages(other.m_messagesFile.c_str());
+  m_messagesFile = other.m_messagesFile;
+  m_messages = other.m_messages;  // its findings were reported when it was read
+  m_messagesLoaded = true;
+  return m_messages->IsLoaded();
 }

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,13 @@ class CScriptProfile {
 
   bool Reload(const char* file);
   bool ReloadMessages(const char* file);
+  // ReloadMessages with other's messages file. When both profiles take their
+  // string tokens from the same file, other's parsed messages serve this
+  // one too instead of reading the same two files again.
+  bool ShareMessages(const CScriptProfile& other);
+  // Reload(file), taking the parsed text of other's messages when they are
+  // these same two files (the string profile reads what the messages read).
+  bool ReloadSharing(const char* file, const CScriptProfile& other);
 
   // Replaces @NAME@ tokens with the values of section MESSAGES.
   std::string ExpandMessageTokens(const std::string& text) const;
@@ -76,7 +84,7 @@ class CScriptProfile {
   const std::string& GetFile() const { return m_file; }
   const std::string& GetStringFile() const { return m_stringFile; }
   const std::string& GetMessagesFile() const { return m_messagesFile; }
-  const CProfile& Profile() const { return m_profile; }
+  const CProfile& Profile() const { return *m_profile; }
 
  private:
   std::string Finish(const std::string& text, bool expand, WORD lcid, const char* abbreviation,
@@ -86,8 +94,9 @@ class CScriptProfile {
   // Hands what reading profile's files found to the context.
   void Report(const CProfile& profile) const;
 
-  CProfile m_profile;
-  CProfile m_messages;
+  // Loaded profiles are never changed, only replaced: they may be shared.
+  std::shared_ptr<const CProfile> m_profile = std::make_shared<CProfile>();
+  std::shared_ptr<const CProfile> m_messages = std::make_shared<CProfile>();
   std::string m_file;
   std::string m_messagesFile;
   std::string m_stringFile;

@@ -136,6 +136,33 @@ TEST_F(InstallEnvTest, LanguageSwitchReloadsStringsAndMessages) {
   EXPECT_EQ(env->StringFile(), medium.File("data\\String\\Lang_EN.str"));
 }
 
+// After a switch the string file is read once for the configuration, the
+// command file and the string profile: each must still see the new
+// language, with the data file's tokens, and the string profile its own file.
+TEST_F(InstallEnvTest, ProfilesSharingTheStringFileAllFollowALanguageSwitch) {
+  medium.Data("[PROGRAM_LANG_INFO]\r\n0x0409 = English\r\n0x0407 = Deutsch\r\n[STRINGS]\r\nMODEL = LaserLine\r\n");
+  medium.Write("data\\rorevi.hvi", "[INSTALL_START_INFO]\r\n[TEXTS]\r\nTITLE = <@HELLO@>\r\n");
+  medium.Write("data\\rorevi.cmd", "[TEXTS]\r\nTITLE = (@HELLO@)\r\n");
+  medium.Write("data\\String\\Lang_EN.str", "[MESSAGES]\r\nHELLO = Hello %MODEL%\r\n[OWN]\r\nWORD = one\r\n");
+  medium.Write("data\\String\\Lang_GR.str", "[MESSAGES]\r\nHELLO = Hallo %MODEL%\r\n[OWN]\r\nWORD = eins\r\n");
+  ASSERT_TRUE(Start());
+  for (WORD language : {0x0407, 0x0409, 0x0407}) {
+    SCOPED_TRACE(language);
+    ASSERT_TRUE(env->SetLanguage(language, true));
+    const std::string hello = language == 0x0407 ? "Hallo LaserLine" : "Hello LaserLine";
+    std::string text;
+    ASSERT_TRUE(env->ConfigProfile().GetString("TEXTS", "TITLE", text));
+    EXPECT_EQ(text, "<" + hello + ">");
+    ASSERT_TRUE(env->CommandProfile().GetString("TEXTS", "TITLE", text));
+    EXPECT_EQ(text, "(" + hello + ")");
+    ASSERT_TRUE(env->StringProfile().GetString("MESSAGES", "HELLO", text));
+    EXPECT_EQ(text, hello);
+    ASSERT_TRUE(env->StringProfile().GetString("OWN", "WORD", text));
+    EXPECT_EQ(text, language == 0x0407 ? "eins" : "one");
+    EXPECT_EQ(env->StringProfile().GetFile(), env->StringFile());
+  }
+}
+
 TEST_F(InstallEnvTest, OsDefineAndVariantsFollowTheSystem) {
   // Wine: Windows 7 SP1 workstation under 64-bit Windows.
   medium.Data("[OS_DEFINE]\r\n0X00020601 = W7\r\n0X00020601.64.PRO = W7X64\r\n[OS_DIR]\r\nW7X64 = Win7_64\r\n"
