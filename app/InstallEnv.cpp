@@ -152,7 +152,8 @@ bool CInstallEnv::OpenProfiles() {
   if (!m_data.GetString("INSTALLER_FILE_INFO", "COMMAND_FILE", command, false) || command.empty())
     command = kDefaultCommandFile;
   m_commandFile = ResolvePath(command.c_str(), true);
-  if (m_commandFile.empty() || !m_command.Create(m_commandFile.c_str(), m_dataFile.c_str(), nullptr, false) ||
+  if (m_commandFile.empty() ||
+      !m_command.Create(m_commandFile.c_str(), m_dataFile.c_str(), nullptr, false, &m_config) ||
       !m_command.Profile().IsLoaded())
     return false;
 
@@ -162,7 +163,7 @@ bool CInstallEnv::OpenProfiles() {
   m_stringFileFormat = ResolvePath(format.c_str(), false);
   m_stringFile = ReplaceFirstPlaceholder(m_stringFileFormat, "EN");
   m_stringFileName = NameOf(m_stringFile);
-  m_strings.Create(m_stringFile.c_str(), m_dataFile.c_str(), nullptr, true);
+  m_strings.Create(m_stringFile.c_str(), m_dataFile.c_str(), nullptr, true, &m_config);
   return true;
 }
 

@@ -8,28 +8,35 @@ namespace {
 
 bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
 
-// A fresh profile of file with stringFile for its tokens.
-std::shared_ptr<const CProfile> Load(const char* file, const std::string& stringFile) {
+// A fresh profile of file with stringFile for its tokens. sameStrings, when
+// given, read that same string file: its parse serves this one too.
+std::shared_ptr<const CProfile> Load(const char* file, const std::string& stringFile,
+                                     const CProfile* sameStrings = nullptr) {
   auto profile = std::make_shared<CProfile>();
-  profile->Reload(file, stringFile.empty() ? nullptr : stringFile.c_str());
+  if (sameStrings != nullptr && !stringFile.empty() && sameStrings->IsStringsLoaded())
+    profile->CreateSharingStrings(file, *sameStrings);
+  else profile->Reload(file, stringFile.empty() ? nullptr : stringFile.c_str());
   return profile;
 }
 
 }  // namespace
 
-bool CScriptProfile::Create(const char* file, const char* stringFile, const char* messagesFile, bool escapes) {
+bool CScriptProfile::Create(const char* file, const char* stringFile, const char* messagesFile, bool escapes,
+                            const CScriptProfile* sharing) {
   m_escapes = escapes;
   m_loaded = false;
   m_messagesLoaded = false;
+  const std::string strings = IsEmpty(stringFile) ? "" : stringFile;
   if (!IsEmpty(file)) {
-    m_stringFile = IsEmpty(stringFile) ? "" : stringFile;
-    m_profile = Load(file, m_stringFile);
-    Report(*m_profile);
+    m_stringFile = strings;
+    const bool shared = sharing != nullptr && sharing->m_loaded && sharing->m_stringFile == strings;
+    m_profile = Load(file, m_stringFile, shared ? sharing->m_profile.get() : nullptr);
+    Report(*m_profile);  // a shared string file was reported when it was read
     m_file = file;
     m_loaded = true;
   }
   if (!IsEmpty(messagesFile)) {
-    m_messages = Load(messagesFile, IsEmpty(stringFile) ? "" : stringFile);
+    m_messages = Load(messagesFile, strings, m_loaded && m_stringFile == strings ? m_profile.get() : nullptr);
     Report(*m_messages);
     m_messagesFile = messagesFile;
     m_messagesLoaded = true;
@@ -169,7 +176,9 @@ bool CScriptProfile::FindVariant(const char* name, std::string& out) const {
 bool CScriptProfile::Reload(const char* file) {
   if (IsEmpty(file)) return false;
   m_file = file;
-  m_profile = Load(file, m_stringFile);
+  // The file is read again; its string file (the data file, which the
+  // program never writes through this profile) is the one already read.
+  m_profile = Load(file, m_stringFile, m_loaded ? m_profile.get() : nullptr);
   m_loaded = true;
   Report(*m_profile);
   return m_profile->IsLoaded();
@@ -187,7 +196,8 @@ bool CScriptProfile::ReloadSharing(const char* file, const CScriptProfile& other
 bool CScriptProfile::ReloadMessages(const char* file) {
   if (IsEmpty(file)) return false;
   m_messagesFile = file;
-  m_messages = Load(file, m_stringFile);
+  // The string file as this profile read it serves its messages too.
+  m_messages = Load(file, m_stringFile, m_loaded ? m_profile.get() : nullptr);
   m_messagesLoaded = true;
   Report(*m_messages);
   return m_messages->IsLoaded();

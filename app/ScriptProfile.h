@@ -41,8 +41,10 @@ class CScriptProfile {
 
   // Loads file (with stringFile for its STRINGS) and, when given, the
   // messages file. Loaded is set for any non-empty file path, even when the
-  // file could not be read (the profile is then empty).
-  bool Create(const char* file, const char* stringFile, const char* messagesFile, bool escapes);
+  // file could not be read (the profile is then empty). sharing, when it
+  // read the same string file, lends its parse of it instead of a new one.
+  bool Create(const char* file, const char* stringFile, const char* messagesFile, bool escapes,
+              const CScriptProfile* sharing = nullptr);
 
   // False when not loaded or the key is missing. expand adds the defined
   // strings, with the language overrides when given.

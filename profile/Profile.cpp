@@ -56,7 +56,7 @@ CProfile::CProfile(const char* file, const char* stringFile) { Create(file, stri
 
 void CProfile::Clear() {
   m_primary.ClearAll();
-  m_secondary.ClearAll();
+  m_secondary.reset();
   ForgetTokens();
   m_loaded = false;
   m_stringsLoaded = false;
@@ -101,8 +101,35 @@ DWORD CProfile::Create(const char* file, const char* stringFile, BOOL /*flag*/) 
   if (m_loadError != ERROR_SUCCESS) return ERROR_SUCCESS;
   m_loaded = true;
   m_path = FullPath(file);
-  if (!IsBlank(stringFile) && load(stringFile, m_secondary) == ERROR_SUCCESS) m_stringsLoaded = true;
+  if (IsBlank(stringFile)) return ERROR_SUCCESS;
+  std::shared_ptr<CSectionList> strings;
+  try {
+    strings = std::make_shared<CSectionList>();
+  } catch (const std::bad_alloc&) {
+    m_reading = stringFile;
+    Note(0, "cannot be read", ERROR_OUTOFMEMORY);
+    return ERROR_SUCCESS;
+  }
+  if (load(stringFile, *strings) == ERROR_SUCCESS) {
+    m_secondary = std::move(strings);
+    m_stringsLoaded = true;
+  }
   return ERROR_SUCCESS;
+}
+
+DWORD CProfile::CreateSharingStrings(const char* file, const CProfile& other) {
+  Create(file, nullptr);
+  if (m_loaded && other.m_stringsLoaded) {
+    m_secondary = other.m_secondary;
+    m_stringsLoaded = true;
+    ForgetTokens();  // token values now come from the shared list first
+  }
+  return ERROR_SUCCESS;
+}
+
+const CSectionList& CProfile::Secondary() const {
+  static const CSectionList none;
+  return m_secondary ? *m_secondary : none;
 }
 
 DWORD CProfile::Reload(const char* file, const char* stringFile) {
@@ -325,7 +352,7 @@ bool CProfile::FindStringValue(const std::string& token, std::string& value) con
   // Keys of STRINGS may be written with or without their percent signs.
   std::string bare = token;
   if (bare.size() >= 2 && bare.front() == '%' && bare.back() == '%') bare = bare.substr(1, bare.size() - 2);
-  const CSectionList* lists[2] = {m_stringsLoaded ? &m_secondary : nullptr, &m_primary};
+  const CSectionList* lists[2] = {m_stringsLoaded ? m_secondary.get() : nullptr, &m_primary};
   for (const CSectionList* list : lists) {
     if (list == nullptr) continue;
     const LINE_LIST* line = list->FindKey("STRINGS", token.c_str(), 0);

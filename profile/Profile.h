@@ -46,6 +46,10 @@ class CProfile {
   // Empties the profile, then Create with exactly these names: no file
   // leaves it empty, no string file loads none.
   DWORD Reload(const char* file, const char* stringFile);
+  // Create with other's string file, which other already parsed: its list
+  // serves both (read-only) instead of reading the same file again. Without
+  // strings in other, none here either.
+  DWORD CreateSharingStrings(const char* file, const CProfile& other);
 
   bool IsLoaded() const { return m_loaded; }
   bool IsStringsLoaded() const { return m_stringsLoaded; }
@@ -56,7 +60,7 @@ class CProfile {
   // Full path of the primary file: the target of every write.
   const std::string& GetPath() const { return m_path; }
   const CSectionList& Primary() const { return m_primary; }
-  const CSectionList& Secondary() const { return m_secondary; }
+  const CSectionList& Secondary() const;
 
   // All section names in file order: with asList each NUL-terminated in a
   // zeroed buffer, else separated by blanks in a blank-filled buffer that
@@ -147,7 +151,9 @@ class CProfile {
   DWORD ClearSectionInFile(const char* section);
 
   CSectionList m_primary;
-  CSectionList m_secondary;
+  // Never changed once loaded, so that profiles with the same string file
+  // can share it; null when none was loaded.
+  std::shared_ptr<CSectionList> m_secondary;
   bool m_loaded = false;
   bool m_stringsLoaded = false;
   DWORD m_loadError = ERROR_SUCCESS;

@@ -146,6 +146,12 @@ TEST_F(InstallEnvTest, ProfilesSharingTheStringFileAllFollowALanguageSwitch) {
   medium.Write("data\\String\\Lang_EN.str", "[MESSAGES]\r\nHELLO = Hello %MODEL%\r\n[OWN]\r\nWORD = one\r\n");
   medium.Write("data\\String\\Lang_GR.str", "[MESSAGES]\r\nHELLO = Hallo %MODEL%\r\n[OWN]\r\nWORD = eins\r\n");
   ASSERT_TRUE(Start());
+  // The data file, the string file of the other three, is parsed once for
+  // all of them.
+  const CSectionList* strings = &env->ConfigProfile().Profile().Secondary();
+  EXPECT_NE(strings->Head(), nullptr);
+  EXPECT_EQ(&env->CommandProfile().Profile().Secondary(), strings);
+  EXPECT_EQ(&env->StringProfile().Profile().Secondary(), strings);
   for (WORD language : {0x0407, 0x0409, 0x0407}) {
     SCOPED_TRACE(language);
     ASSERT_TRUE(env->SetLanguage(language, true));
@@ -160,6 +166,9 @@ TEST_F(InstallEnvTest, ProfilesSharingTheStringFileAllFollowALanguageSwitch) {
     ASSERT_TRUE(env->StringProfile().GetString("OWN", "WORD", text));
     EXPECT_EQ(text, language == 0x0407 ? "eins" : "one");
     EXPECT_EQ(env->StringProfile().GetFile(), env->StringFile());
+    // The configuration is read again for the language, not the data file.
+    EXPECT_EQ(&env->ConfigProfile().Profile().Secondary(), strings);
+    EXPECT_EQ(&env->StringProfile().Profile().Secondary(), strings);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,39 @@ TEST_F(ProfileTest, StringTokensExpandFromStringFileFirst) {
   char known[64] = "<%B%>";
   EXPECT_EQ(profile.ConvertDefinedString(known, sizeof known, false), ERROR_SUCCESS);
   EXPECT_STREQ(known, "<y>");
+}
+
+TEST_F(ProfileTest, SharedStringFileServesBothAndOutlivesTheLender) {
+  const std::string strings = Write("[STRINGS]\r\n%MODEL% = LaserLine\r\n", "lang.str");
+  auto lender = std::make_unique<CProfile>(Write("[S]\r\nk = <%MODEL%>\r\n", "a.ini").c_str(), strings.c_str());
+  ASSERT_TRUE(lender->IsStringsLoaded());
+  CProfile borrower;
+  ASSERT_EQ(borrower.CreateSharingStrings(Write("[T]\r\nk = (%MODEL%)\r\n", "b.ini").c_str(), *lender),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  ASSERT_TRUE(borrower.IsLoaded());
+  ASSERT_TRUE(borrower.IsStringsLoaded());
+  EXPECT_EQ(&borrower.Secondary(), &lender->Secondary());  // one parse, not two
+  EXPECT_EQ(Lookup(borrower, "T", "k"), "(LaserLine)");
+  // The lender reloading with other strings, or going away, leaves the
+  // borrower with what it was lent.
+  lender->Create(Write("[S]\r\nk = <%MODEL%>\r\n", "a.ini").c_str(),
+                 Write("[STRINGS]\r\n%MODEL% = InkLine\r\n", "other.str").c_str());
+  EXPECT_EQ(Lookup(*lender, "S", "k"), "<InkLine>");
+  lender.reset();
+  EXPECT_EQ(Lookup(borrower, "T", "k"), "(LaserLine)");
+
+  // Nothing to share: no string file here either; a missing file stays missing.
+  CProfile plain(Write("[S]\r\nk = v\r\n", "c.ini").c_str());
+  CProfile none;
+  none.CreateSharingStrings(Write("[T]\r\nk = %MODEL%\r\n", "d.ini").c_str(), plain);
+  EXPECT_TRUE(none.IsLoaded());
+  EXPECT_FALSE(none.IsStringsLoaded());
+  EXPECT_EQ(Lookup(none, "T", "k"), "%MODEL%");
+  const CProfile withStrings(strings.c_str(), strings.c_str());
+  CProfile missing;
+  missing.CreateSharingStrings(dir.File("absent.ini").c_str(), withStrings);
+  EXPECT_FALSE(missing.IsLoaded());
+  EXPECT_FALSE(missing.IsStringsLoaded());
 }
 
 TEST_F(ProfileTest, ExpansionThatDoesNotFitLeavesBufferAlone) {
