@@ -59,6 +59,24 @@ double Median(std::vector<double> values) {
   return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The machine is shared: a slow moment can fall on several runs of one side.
+// Two figures that such moments move less than the medians' ratio: the
+// median of each pair's own ratio (the two ran one right after the other),
+// and the ratio of the best runs. Printed beside the table, not in it.
+void NotePairs(const char* name, const std::vector<double>& reference, const std::vector<double>& ours,
+               bool higherIsBetter) {
+  if (reference.empty() || reference.size() != ours.size()) return;
+  std::vector<double> ratios;
+  for (size_t i = 0; i < reference.size(); ++i)
+    ratios.push_back(higherIsBetter ? reference[i] / ours[i] : ours[i] / reference[i]);
+  const double bestReference = *std::min_element(reference.begin(), reference.end());
+  const double bestOurs = *std::min_element(ours.begin(), ours.end());
+  std::fprintf(stderr, "%s: pair ratios median %.2fx (%.2fx to %.2fx); best runs %.2f / %.2f ms, %.2fx\n", name,
+               Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+               *std::max_element(ratios.begin(), ratios.end()), bestReference, bestOurs,
+               higherIsBetter ? bestReference / bestOurs : bestOurs / bestReference);
+}
+
 // ratio is what the goal is stated in; higherIsBetter says which way it is met.
 void PrintRow(const char* name, double reference, double ours, const char* unit, double ratio, double goal,
               bool higherIsBetter) {
@@ -398,11 +416,15 @@ double CopyWithSystem(const std::string& source, const std::string& target, cons
 // file engine and recorded in the install history.
 double CopyWithEngine(const std::string& source, const std::string& target) {
   const double start = NowMs();
-  CCopyFile list(kHistoryKey);
-  list.AddDirectory(source.c_str(), target.c_str(), "", true, true);
   size_t failed = 0;
-  for (size_t i = 0; i < list.Records().size(); ++i)
-    if (!list.CopyItem(i)) ++failed;
+  {
+    CCopyFile list(kHistoryKey);
+    list.AddDirectory(source.c_str(), target.c_str(), "", true, true);
+    for (size_t i = 0; i < list.Records().size(); ++i)
+      if (!list.CopyItem(i)) ++failed;
+    // The history is complete only when the list has finished with it: its
+    // end is part of the copy.
+  }
   const double ms = NowMs() - start;
   if (failed != 0) Note("copy: %zu files failed", failed);
   return ms;
@@ -437,6 +459,7 @@ int Copy(int runs, const std::string& work) {
     DeleteDirectory(work.c_str(), true);
     const double system = Median(systemMs), ours = Median(oursMs);
     PrintRow(c.name, system, ours, "ms", system / ours, 0.9, true);
+    NotePairs(c.name, systemMs, oursMs, true);
   }
   return 0;
 }
@@ -463,6 +486,7 @@ int Silent(int runs, const std::string& medium, const std::vector<std::string>& 
   }
   const double direct = Median(directMs), ours = Median(oursMs);
   PrintRow("Silent install (setup.exe /S)", direct, ours, "ms", ours / direct, 1.05, false);
+  NotePairs("Silent install (setup.exe /S)", directMs, oursMs, false);
   return 0;
 }
 
