@@ -68,13 +68,16 @@ bool CInstallerApp::InitInstance() {
 }
 
 bool CInstallerApp::StartUp() {
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-  m_richEdit.reset(LoadSystemLibrary("riched20.dll"));
-
   // A silent run never shows a message box, from the very first step.
   m_silent = CommandLineSilent(SplitCommandLine(CommandLine().c_str()));
   SetSilentMessages(m_silent, &m_log);
+  // Nor a window: the control classes and the license page's rich edit
+  // (with the three libraries that it loads) are for the wizard only.
+  if (!m_silent) {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    m_richEdit.reset(LoadSystemLibrary("riched20.dll"));
+  }
   m_network.SetMessagesLogged(m_silent);
 
   if (!m_env.Initialize([this] { m_externals.Load(m_env, m_log); })) {
