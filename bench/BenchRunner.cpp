@@ -24,6 +24,7 @@
 
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -464,6 +465,26 @@ int Copy(int runs, const std::string& work) {
   return 0;
 }
 
+// The silent uninstall ends by starting the family's uninstaller, which
+// waits for setup.exe to end and then deletes the destination. Left to run
+// on, it deleted the next install's files under its feet (the next driver
+// install then failed with "path not found"): the next run waits for it.
+void WaitForUninstallers() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (lstrcmpiA(entry.szExeFile, "HVDelAll.exe") != 0) continue;
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    if (process == nullptr) continue;
+    if (WaitForSingleObject(process, 30000) != WAIT_OBJECT_0)
+      Note("the uninstaller %lu did not end", entry.th32ProcessID);
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+}
+
 int Silent(int runs, const std::string& medium, const std::vector<std::string>& commands) {
   const std::string setup = "\"" + medium + "\\setup.exe\"";
   std::vector<double> directMs, oursMs;
@@ -478,6 +499,7 @@ int Silent(int runs, const std::string& medium, const std::vector<std::string>& 
     for (const std::string& command : commands) directCode |= RunAndWait(command, medium);
     const double direct = NowMs() - start;
     RunAndWait(setup + " /U /S", medium);
+    WaitForUninstallers();
     if (code != 0 || directCode != 0)
       Note("silent run %d: setup.exe /S gave %lu, the commands %lu", run + 1, code, directCode);
     if (run < 0) continue;
