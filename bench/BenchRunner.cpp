@@ -24,6 +24,7 @@
 
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -57,6 +58,24 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t middle = values.size() / 2;
   return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The machine is shared: a slow moment can fall on several runs of one side.
+// Two figures that such moments move less than the medians' ratio: the
+// median of each pair's own ratio (the two ran one right after the other),
+// and the ratio of the best runs. Printed beside the table, not in it.
+void NotePairs(const char* name, const std::vector<double>& reference, const std::vector<double>& ours,
+               bool higherIsBetter) {
+  if (reference.empty() || reference.size() != ours.size()) return;
+  std::vector<double> ratios;
+  for (size_t i = 0; i < reference.size(); ++i)
+    ratios.push_back(higherIsBetter ? reference[i] / ours[i] : ours[i] / reference[i]);
+  const double bestReference = *std::min_element(reference.begin(), reference.end());
+  const double bestOurs = *std::min_element(ours.begin(), ours.end());
+  std::fprintf(stderr, "%s: pair ratios median %.2fx (%.2fx to %.2fx); best runs %.2f / %.2f ms, %.2fx\n", name,
+               Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+               *std::max_element(ratios.begin(), ratios.end()), bestReference, bestOurs,
+               higherIsBetter ? bestReference / bestOurs : bestOurs / bestReference);
 }
 
 // ratio is what the goal is stated in; higherIsBetter says which way it is met.
@@ -398,11 +417,15 @@ double CopyWithSystem(const std::string& source, const std::string& target, cons
 // file engine and recorded in the install history.
 double CopyWithEngine(const std::string& source, const std::string& target) {
   const double start = NowMs();
-  CCopyFile list(kHistoryKey);
-  list.AddDirectory(source.c_str(), target.c_str(), "", true, true);
   size_t failed = 0;
-  for (size_t i = 0; i < list.Records().size(); ++i)
-    if (!list.CopyItem(i)) ++failed;
+  {
+    CCopyFile list(kHistoryKey);
+    list.AddDirectory(source.c_str(), target.c_str(), "", true, true);
+    for (size_t i = 0; i < list.Records().size(); ++i)
+      if (!list.CopyItem(i)) ++failed;
+    // The history is complete only when the list has finished with it: its
+    // end is part of the copy.
+  }
   const double ms = NowMs() - start;
   if (failed != 0) Note("copy: %zu files failed", failed);
   return ms;
@@ -437,8 +460,29 @@ int Copy(int runs, const std::string& work) {
     DeleteDirectory(work.c_str(), true);
     const double system = Median(systemMs), ours = Median(oursMs);
     PrintRow(c.name, system, ours, "ms", system / ours, 0.9, true);
+    NotePairs(c.name, systemMs, oursMs, true);
   }
   return 0;
+}
+
+// The silent uninstall ends by starting the family's uninstaller, which
+// waits for setup.exe to end and then deletes the destination. Left to run
+// on, it deleted the next install's files under its feet (the next driver
+// install then failed with "path not found"): the next run waits for it.
+void WaitForUninstallers() {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (lstrcmpiA(entry.szExeFile, "HVDelAll.exe") != 0) continue;
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    if (process == nullptr) continue;
+    if (WaitForSingleObject(process, 30000) != WAIT_OBJECT_0)
+      Note("the uninstaller %lu did not end", entry.th32ProcessID);
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
 }
 
 int Silent(int runs, const std::string& medium, const std::vector<std::string>& commands) {
@@ -455,6 +499,7 @@ int Silent(int runs, const std::string& medium, const std::vector<std::string>& 
     for (const std::string& command : commands) directCode |= RunAndWait(command, medium);
     const double direct = NowMs() - start;
     RunAndWait(setup + " /U /S", medium);
+    WaitForUninstallers();
     if (code != 0 || directCode != 0)
       Note("silent run %d: setup.exe /S gave %lu, the commands %lu", run + 1, code, directCode);
     if (run < 0) continue;
@@ -463,6 +508,7 @@ int Silent(int runs, const std::string& medium, const std::vector<std::string>& 
   }
   const double direct = Median(directMs), ours = Median(oursMs);
   PrintRow("Silent install (setup.exe /S)", direct, ours, "ms", ours / direct, 1.05, false);
+  NotePairs("Silent install (setup.exe /S)", directMs, oursMs, false);
   return 0;
 }
 

@@ -3,12 +3,29 @@
 # measured in the same run, the two alternating, all under one warm
 # wineserver in a fresh prefix of the build tree (build/bench-prefix); the
 # profile reader's growth benchmark runs natively and joins the table.
-# RUNS (default 9) sets how many times each pair runs. Exits 0 whatever the
-# figures; 1 when a benchmark could not run.
+# RUNS (default 9) sets how many times each pair runs. The groups to run are
+# the arguments, else BENCH_GROUPS, else all: startup scripts copy silent
+# profile (not GROUPS: bash keeps that name for itself and drops it from a
+# command's environment). Exits 0 whatever the figures; 1 when a benchmark
+# could not run or a group is unknown.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 runs=${RUNS:-9}
+groups=${*:-${BENCH_GROUPS:-startup scripts copy silent profile}}
+for group in $groups; do
+  case $group in
+    startup | scripts | copy | silent | profile) ;;
+    *)
+      echo "bench: unknown group $group (startup, scripts, copy, silent, profile)" >&2
+      exit 1
+      ;;
+  esac
+done
+wanted() {
+  case " $groups " in *" $1 "*) return 0 ;; esac
+  return 1
+}
 
 sh "$root/scripts/install-deps.sh" >/dev/null
 BUILD_DIR=$build sh "$root/scripts/build.sh" --target setup helpers monsetup drvsetup desktop_keeper \
@@ -46,6 +63,7 @@ wine "$runner" scripts 1 "$medium_win" >/dev/null 2>&1 || true
 
 failed=0
 bench() {
+  wanted "$2" || return 0
   echo "bench: $1 ($runs runs each)" >&2
   shift
   wine "$runner" "$@" >>"$rows" || failed=1
@@ -60,9 +78,11 @@ bench "silent install" silent "$runs" "$medium_win" \
   "\"$medium_win\\data\\drvsetup.exe\" \"$dest\\Install\\data\\Driver\\hvll420.inf\" /O \"Halvorn LaserLine 420\"" \
   "\"$medium_win\\data\\Monitor\\monsetup.exe\" /install \"$dest\""
 
-echo "bench: the profile reader's growth (native)" >&2
-native=$(BUILD_DIR=$build sh "$root/bench/profile-bench.sh" 2>&1) || failed=1
-printf '%s\n' "$native" | sed -n 's/^ROW\t//p' >>"$rows"
+if wanted profile; then
+  echo "bench: the profile reader's growth (native)" >&2
+  native=$(BUILD_DIR=$build sh "$root/bench/profile-bench.sh" 2>&1) || failed=1
+  printf '%s\n' "$native" | sed -n 's/^ROW\t//p' >>"$rows"
+fi
 
 printf '\n%-52s  %16s  %16s  %9s  %9s  %s\n' "benchmark" "reference" "ours" "ratio" "goal" "goal"
 printf '%-52s  %16s  %16s  %9s  %9s  %s\n' "" "(median)" "(median)" "" "" ""

@@ -90,8 +90,11 @@ bool CCopyFile::LoadList(const char* key) {
 bool CCopyFile::CopyItem(size_t index) {
   if (index >= m_records.size()) return false;
   const COPY_RECORD& copy = m_records[index];
-  return CopyFileOver(copy.source.c_str(), copy.target.c_str(),
-                      copy.record && !m_historyKey.empty() ? m_historyKey.c_str() : nullptr);
+  if (!copy.record || m_historyKey.empty()) return CopyFileOver(copy.source.c_str(), copy.target.c_str());
+  if (CopyFileOver(copy.source.c_str(), copy.target.c_str(), m_history)) return true;
+  // A failure may end the run: what was copied before it is in the history.
+  m_history.Flush();
+  return false;
 }
 
 bool CCopyFile::CopyAll(const char* key) {
@@ -100,6 +103,7 @@ bool CCopyFile::CopyAll(const char* key) {
     return false;
   }
   for (size_t index = 0; index < m_records.size(); ++index) CopyItem(index);
+  FlushHistory();
   return true;
 }
 

@@ -3,6 +3,8 @@
 // recorded in the install history so that an uninstall removes it again.
 #pragma once
 
+#include "fileops/InstallHistory.h"
+
 #include <windows.h>
 
 #include <string>
@@ -20,9 +22,11 @@ struct COPY_RECORD {
 
 class CCopyFile {
  public:
-  // historyKey: where copied files and created directories are recorded.
+  // historyKey: where copied files and created directories are recorded,
+  // in batches (see CHistoryWriter): CopyAll, a failed CopyItem, FlushHistory
+  // and the destructor write what waits.
   explicit CCopyFile(std::string historyKey, CLog* log = nullptr)
-      : m_historyKey(std::move(historyKey)), m_log(log) {}
+      : m_historyKey(std::move(historyKey)), m_history(m_historyKey), m_log(log) {}
 
   // Reads the copy list under key (HKEY_LOCAL_MACHINE): one subkey per entry
   // with Src, Dest, Description, CopySubDir and Delete. A source that is not
@@ -35,6 +39,10 @@ class CCopyFile {
   bool AddDirectory(const char* sourceDirectory, const char* targetDirectory, const char* description,
                     bool withSubdirectories, bool record);
   bool CopyItem(size_t index);
+  // Writes the history entries that still wait. Call it before anything
+  // else reads or changes the history (a cancel that takes back the copy's
+  // entries), and before another thread is told that the copy is done.
+  bool FlushHistory() { return m_history.Flush(); }
   // Loads the list and copies every record in order; one that fails does
   // not stop the others. False (logged) when the list cannot be read.
   bool CopyAll(const char* key);
@@ -45,6 +53,7 @@ class CCopyFile {
 
  private:
   std::string m_historyKey;
+  CHistoryWriter m_history;
   CLog* m_log;
   std::string m_key;
   std::vector<COPY_RECORD> m_records;

@@ -14,19 +14,40 @@
 #include <string>
 #include <vector>
 
-bool CreateDirectoryChain(const char* path, const char* historyKey) {
+namespace {
+
+// Creates directory (with its trailing backslash) and, when its parent is
+// missing too, the parent first, never the part up to `first` (the drive).
+// Tried from the deepest end: a directory that is there costs one call, not
+// one per level.
+bool MakeDirectory(const std::string& directory, size_t first, CHistoryWriter* history) {
+  if (CreateDirectoryA(directory.c_str(), nullptr)) {
+    if (history != nullptr) history->Add(directory.c_str(), HISTORY_DIR);
+    return true;
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_ALREADY_EXISTS) return true;
+  const size_t slash = directory.rfind('\\', directory.size() - 2);
+  if (error != ERROR_PATH_NOT_FOUND || slash == std::string::npos || slash <= first) {
+    SetLastError(error);
+    return false;
+  }
+  if (!MakeDirectory(directory.substr(0, slash + 1), first, history)) return false;
+  if (CreateDirectoryA(directory.c_str(), nullptr)) {
+    if (history != nullptr) history->Add(directory.c_str(), HISTORY_DIR);
+    return true;
+  }
+  return GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool CreateChain(const char* path, CHistoryWriter* history) {
   if (path == nullptr || *path == '\0') return false;
   std::string text(path);
   if (text.back() != '\\') text += '\\';
   const size_t first = text.find('\\');
-  for (size_t slash = text.find('\\', first + 1); slash != std::string::npos; slash = text.find('\\', slash + 1)) {
-    const std::string directory = text.substr(0, slash + 1);
-    if (CreateDirectoryA(directory.c_str(), nullptr)) {
-      if (historyKey != nullptr) RecordHistory(directory.c_str(), HISTORY_DIR, historyKey);
-    } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
-      return false;  // the last error says why
-    }
-  }
+  // A path of one part (a drive, a bare name) has nothing to create.
+  if (text.find('\\', first + 1) != std::string::npos && !MakeDirectory(text, first, history))
+    return false;  // the last error says why
   // Something of that name was there: it must be a directory, not a file.
   const DWORD attributes = GetFileAttributesA(text.substr(0, text.size() - 1).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
@@ -35,6 +56,14 @@ bool CreateDirectoryChain(const char* path, const char* historyKey) {
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool CreateDirectoryChain(const char* path, const char* historyKey) {
+  if (historyKey == nullptr) return CreateChain(path, nullptr);
+  CHistoryWriter history(historyKey);
+  return CreateChain(path, &history);
 }
 
 namespace {
@@ -185,7 +214,9 @@ bool ReplaceFileInUse(const char* source, const char* target) {
   return false;
 }
 
-bool CopyFileOver(const char* source, const char* target, const char* historyKey) {
+namespace {
+
+bool CopyOver(const char* source, const char* target, CHistoryWriter* history) {
   if (source == nullptr || target == nullptr || *source == '\0' || *target == '\0') return false;
   if (mbcs::EqualNoCase(source, target)) {
     DebugTrace("Src and Dest file are identical so it was not copied!!!");
@@ -194,18 +225,36 @@ bool CopyFileOver(const char* source, const char* target, const char* historyKey
   if (!CopyFileA(source, target, FALSE)) {
     const DWORD error = GetLastError();
     if (error == ERROR_ACCESS_DENIED) SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
-    if (error == ERROR_PATH_NOT_FOUND && !CreateDirectoryChain(DirectoryOf(target).c_str(), historyKey))
-      return false;
+    if (error == ERROR_PATH_NOT_FOUND && !CreateChain(DirectoryOf(target).c_str(), history)) return false;
     if (!CopyFileA(source, target, FALSE) && !ReplaceFileInUse(source, target)) return false;
   }
-  if (historyKey != nullptr) RecordHistory(target, HISTORY_FILE, historyKey);
-  SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
+  if (history != nullptr) history->Add(target, HISTORY_FILE);
+  // Setting the attributes costs many times what reading them does, and the
+  // copy of an ordinary file has nothing to take away but the archive bit.
+  const DWORD attributes = GetFileAttributesA(target);
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL)) != 0)
+    SetFileAttributesA(target, FILE_ATTRIBUTE_NORMAL);
   return true;
 }
 
-bool CopyDirectory(const char* source, const char* target, bool withSubdirectories, const char* historyKey) {
+}  // namespace
+
+bool CopyFileOver(const char* source, const char* target, const char* historyKey) {
+  if (historyKey == nullptr) return CopyOver(source, target, nullptr);
+  CHistoryWriter history(historyKey);
+  return CopyOver(source, target, &history);
+}
+
+bool CopyFileOver(const char* source, const char* target, CHistoryWriter& history) {
+  return CopyOver(source, target, &history);
+}
+
+namespace {
+
+bool CopyTree(const char* source, const char* target, bool withSubdirectories, CHistoryWriter* history) {
   if (source == nullptr || target == nullptr || *source == '\0' || *target == '\0') return false;
-  if (!CreateDirectoryChain(target, historyKey)) return false;
+  if (!CreateChain(target, history)) return false;
   WIN32_FIND_DATAA entry;
   HANDLE search = FindFirstFileA((std::string(source) + "\\*.*").c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return true;
@@ -216,13 +265,23 @@ bool CopyDirectory(const char* source, const char* target, bool withSubdirectori
     const std::string from = std::string(source) + "\\" + name;
     const std::string to = std::string(target) + "\\" + name;
     if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      if (withSubdirectories) copied = CopyDirectory(from.c_str(), to.c_str(), true, historyKey) && copied;
+      if (withSubdirectories) copied = CopyTree(from.c_str(), to.c_str(), true, history) && copied;
     } else {
-      copied = CopyFileOver(from.c_str(), to.c_str(), historyKey) && copied;
+      copied = CopyOver(from.c_str(), to.c_str(), history) && copied;
     }
   } while (FindNextFileA(search, &entry));
   FindClose(search);
   return copied;
+}
+
+}  // namespace
+
+bool CopyDirectory(const char* source, const char* target, bool withSubdirectories, const char* historyKey) {
+  if (historyKey == nullptr) return CopyTree(source, target, withSubdirectories, nullptr);
+  // One writer for the whole tree; whatever ends the copy, its destructor
+  // writes what waits.
+  CHistoryWriter history(historyKey);
+  return CopyTree(source, target, withSubdirectories, &history);
 }
 
 bool DeleteFileAndEmptiedFolders(const char* path) {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class CHistoryWriter;
+
 // Creates every missing directory of path, from the first one below the
 // drive down. With a history key, each directory created is recorded there
 // (as "path\" with its trailing backslash). False for an empty path, when a
@@ -37,8 +39,12 @@ bool DeleteDirectory(const char* path, bool withContents, CLog* log = nullptr);
 // directory is created (recorded with the history key, when given). A target
 // in use is replaced at the next restart (see ReplaceFileInUse), which also
 // counts as a success. With a history key, the target is recorded as a file.
-// The target is left with normal attributes.
+// The target is left without the read-only, hidden and system attributes (a
+// file from a read-only medium keeps none); the archive bit may stay.
 bool CopyFileOver(const char* source, const char* target, const char* historyKey = nullptr);
+// The same, what it creates added to a history writer: a copy of many files
+// records them in batches (see CHistoryWriter).
+bool CopyFileOver(const char* source, const char* target, CHistoryWriter& history);
 
 // Puts source in place of a target that is in use: moved aside (the old file
 // deleted at the next restart), or, when the target cannot even be moved, a

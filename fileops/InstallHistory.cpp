@@ -7,7 +7,9 @@
 #include "profile/Mbcs.h"
 #include "profile/Registry.h"
 #include "profile/TextUtil.h"
+#include "profile/Win32Holders.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -36,14 +38,63 @@ const char* HistoryCountName(int kind) { return kind >= 0 && kind <= 5 ? kKinds[
 const char* HistoryEntryFormat(int kind) { return kind >= 0 && kind <= 5 ? kKinds[kind].entry : nullptr; }
 
 bool RecordHistory(const char* text, int kind, const char* historyKey) {
-  if (kind < 0 || kind > 5 || text == nullptr || historyKey == nullptr || *historyKey == '\0') return false;
-  const std::string entry = kind == HISTORY_FILE && Is64BitWindows() ? ToWow64SystemView(text) : std::string(text);
-  DWORD count = 0;
-  if (CRegistry::GetValue(historyKey, kKinds[kind].count, &count, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS) count = 0;
-  if (CRegistry::SetValue(historyKey, EntryName(kind, count).c_str(), entry.c_str(), HKEY_LOCAL_MACHINE) !=
-      ERROR_SUCCESS)
+  if (historyKey == nullptr) return false;
+  CHistoryWriter writer(historyKey);
+  return writer.Add(text, kind) && writer.Flush();
+}
+
+CHistoryWriter::CHistoryWriter(std::string historyKey) : m_key(std::move(historyKey)), m_wow64(Is64BitWindows()) {}
+
+bool CHistoryWriter::Add(const char* text, int kind) {
+  if (kind < 0 || kind > 5 || text == nullptr || m_key.empty()) return false;
+  if (m_waiting.empty()) m_oldest = GetTickCount();
+  m_waiting.push_back({kind, kind == HISTORY_FILE && m_wow64 ? ToWow64SystemView(text) : std::string(text)});
+  if (m_waiting.size() < kBatch && GetTickCount() - m_oldest < kMaxWaitMs) return true;
+  return Flush();
+}
+
+bool CHistoryWriter::Flush() {
+  if (m_waiting.empty()) return true;
+  UniqueRegKey key;
+  if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, m_key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE,
+                      nullptr, key.put(), nullptr) != ERROR_SUCCESS)
     return false;
-  return CRegistry::SetValue(historyKey, kKinds[kind].count, count + 1, HKEY_LOCAL_MACHINE) == ERROR_SUCCESS;
+  DWORD counts[6] = {};
+  bool read[6] = {};
+  bool written = true;
+  size_t done = 0;
+  for (; done < m_waiting.size(); ++done) {
+    const Entry& entry = m_waiting[done];
+    DWORD& count = counts[entry.kind];
+    if (!read[entry.kind]) {
+      // As RecordHistory reads it: a count that is missing or not a DWORD is 0.
+      DWORD type = REG_NONE;
+      DWORD size = sizeof count;
+      if (RegQueryValueExA(key.get(), kKinds[entry.kind].count, nullptr, &type, reinterpret_cast<BYTE*>(&count),
+                           &size) != ERROR_SUCCESS ||
+          type != REG_DWORD || size != sizeof count)
+        count = 0;
+      read[entry.kind] = true;
+    }
+    if (RegSetValueExA(key.get(), EntryName(entry.kind, count).c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(entry.text.c_str()),
+                       static_cast<DWORD>(entry.text.size() + 1)) != ERROR_SUCCESS) {
+      written = false;
+      break;
+    }
+    ++count;
+  }
+  // The counts last: a write cut short leaves entries past a count, which
+  // nothing reads and the next write overwrites.
+  for (int kind = 0; kind < 6; ++kind) {
+    if (!read[kind]) continue;
+    if (RegSetValueExA(key.get(), kKinds[kind].count, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&counts[kind]),
+                       sizeof counts[kind]) != ERROR_SUCCESS)
+      written = false;
+  }
+  m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<std::ptrdiff_t>(done));
+  if (!m_waiting.empty()) m_oldest = GetTickCount();
+  return written;
 }
 
 DWORD HistoryCount(const char* historyKey, int kind) {
@@ -65,15 +116,20 @@ void TruncateHistory(const char* historyKey, int kind, DWORD from) {
 bool MoveHistory(const char* sourceKey, const char* targetKey) {
   if (sourceKey == nullptr || targetKey == nullptr || *sourceKey == '\0' || *targetKey == '\0') return false;
   bool moved = true;
-  for (int kind : {HISTORY_VALUE, HISTORY_KEY, HISTORY_FILE, HISTORY_DIR, HISTORY_DEST_DIR, HISTORY_SHORTCUT}) {
-    DWORD count = 0;
-    if (CRegistry::GetValue(sourceKey, kKinds[kind].count, &count, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS) continue;
-    for (DWORD i = 0; i < count; ++i) {
-      char text[CRegistry::kMaxString];
-      if (CRegistry::GetValue(sourceKey, EntryName(kind, i).c_str(), text, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS)
-        continue;
-      if (!RecordHistory(text, kind, targetKey)) moved = false;
+  {
+    CHistoryWriter target(targetKey);
+    for (int kind : {HISTORY_VALUE, HISTORY_KEY, HISTORY_FILE, HISTORY_DIR, HISTORY_DEST_DIR, HISTORY_SHORTCUT}) {
+      DWORD count = 0;
+      if (CRegistry::GetValue(sourceKey, kKinds[kind].count, &count, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS) continue;
+      for (DWORD i = 0; i < count; ++i) {
+        char text[CRegistry::kMaxString];
+        if (CRegistry::GetValue(sourceKey, EntryName(kind, i).c_str(), text, HKEY_LOCAL_MACHINE) != ERROR_SUCCESS)
+          continue;
+        if (!target.Add(text, kind)) moved = false;
+      }
     }
+    // Everything in the target before the source goes.
+    if (!target.Flush()) moved = false;
   }
   CRegistry::DeleteKey(sourceKey, false, HKEY_LOCAL_MACHINE);
   return moved;

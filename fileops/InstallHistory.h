@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 enum HistoryKind {
   HISTORY_FILE = 0,
   HISTORY_DIR = 1,
@@ -26,6 +29,50 @@ const char* HistoryEntryFormat(int kind);
 // with \SYSTEM32\ as \SYSWOW64\ (where the 64-bit system sees it). False for
 // an unknown kind or when the key cannot be written.
 bool RecordHistory(const char* text, int kind, const char* historyKey);
+
+// Appends entries to one history as RecordHistory does, in batches: a copy
+// of many small files spent more time recording each one (three opens of the
+// key, a read and two writes) than copying it. Entries wait in memory until
+// kBatch of them wait or the oldest has waited kMaxWaitMs, and on Flush and
+// destruction; each write opens the key once, reads each kind's count afresh
+// (another writer may have added entries meanwhile), writes the entries and
+// then the counts. The stored values are the same as RecordHistory's.
+//
+// The price: a process killed between two writes (a crash, the task
+// manager) leaves the files copied since the last write out of the history,
+// at most kBatch - 1 of them and kMaxWaitMs of work, and an uninstall leaves
+// them behind. Every ordinary end writes them: the end of a copy, a failed
+// copy, a cancel, the destructor. A power cut loses recent registry writes
+// on Windows anyway (hives reach the disk lazily).
+class CHistoryWriter {
+ public:
+  static constexpr size_t kBatch = 64;
+  static constexpr DWORD kMaxWaitMs = 250;
+
+  explicit CHistoryWriter(std::string historyKey);
+  ~CHistoryWriter() { Flush(); }
+  CHistoryWriter(const CHistoryWriter&) = delete;
+  CHistoryWriter& operator=(const CHistoryWriter&) = delete;
+
+  // False for an unknown kind, a null text or an empty key, and when a
+  // write that the entry started failed.
+  bool Add(const char* text, int kind);
+  // Writes every waiting entry. False when the key could not be opened or a
+  // value not written; the entries not written keep waiting.
+  bool Flush();
+  size_t Waiting() const { return m_waiting.size(); }
+  const std::string& Key() const { return m_key; }
+
+ private:
+  struct Entry {
+    int kind;
+    std::string text;
+  };
+  std::string m_key;
+  bool m_wow64;
+  DWORD m_oldest = 0;  // GetTickCount of the first waiting entry
+  std::vector<Entry> m_waiting;
+};
 
 // The number of entries of a kind in a history; 0 when there are none.
 DWORD HistoryCount(const char* historyKey, int kind);

@@ -67,12 +67,15 @@ bool CInstallerApp::InitInstance() {
 }
 
 bool CInstallerApp::StartUp() {
-  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
-  InitCommonControlsEx(&controls);
-
   // A silent run never shows a message box, from the very first step.
   m_silent = CommandLineSilent(SplitCommandLine(CommandLine().c_str()));
   SetSilentMessages(m_silent, &m_log);
+  // Nor a window: the control classes are for the wizard only (the license
+  // page loads its rich edit itself).
+  if (!m_silent) {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+  }
   m_network.SetMessagesLogged(m_silent);
 
   if (!m_env.Initialize([this] { m_externals.Load(m_env, m_log); })) {

@@ -115,6 +115,8 @@ void CCopyPage::RunCopy() {
   std::vector<Copied> done;
   std::string folder;
   for (size_t index = 0; index < count; ++index) {
+    // The question may stay open for long, or the program be ended there.
+    if (m_cancelState.load() == kAsking) list.FlushHistory();
     while (m_cancelState.load() == kAsking && !m_closing) Sleep(500);
     if (m_cancelState.load() == kCancelled || m_closing) break;
     const COPY_RECORD& record = list.Records()[index];
@@ -127,6 +129,9 @@ void CCopyPage::RunCopy() {
     done.push_back(CopyEntry(list, index));
     SendMessageA(window, WM_USER_PROGRESS, 0, 0);
   }
+  // The history is read and taken back below, and read by the page once it
+  // hears that the copy is done: nothing may wait in the list's batch.
+  list.FlushHistory();
   // A question still open decides whether what was copied stays.
   while (m_cancelState.load() == kAsking && !m_closing) Sleep(500);
   // A page closed in the middle of its copy leaves the system as it found it.

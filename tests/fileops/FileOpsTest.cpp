@@ -10,7 +10,9 @@
 
 #include <setupapi.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using testing_support::TempDir;
@@ -61,6 +63,81 @@ TEST(InstallHistoryTest, RecordAppendsNumberedEntries) {
   EXPECT_EQ(Entry(key, "Value0"), "HKEY_CURRENT_USER\\Software\\A\\Name");
   EXPECT_FALSE(RecordHistory("x", 6, key.c_str()));
   EXPECT_FALSE(RecordHistory("x", -1, key.c_str()));
+}
+
+// The values a batched writer leaves are those of RecordHistory, entry by
+// entry, and nothing reaches the registry before the batch is written.
+TEST(InstallHistoryTest, WriterStoresWhatRecordStoresOnceItsBatchIsWritten) {
+  TestKey keys(HKEY_LOCAL_MACHINE);
+  const std::string single = keys.Path("Single");
+  const std::string batched = keys.Path("Batched");
+  const struct {
+    const char* text;
+    int kind;
+  } entries[] = {
+      {"C:\\a.txt", HISTORY_FILE},
+      {"C:\\Out\\", HISTORY_DIR},
+      {"C:\\windows\\system32\\x.dll", HISTORY_FILE},
+      {"HKEY_LOCAL_MACHINE\\Software\\A", HISTORY_KEY},
+      {"HKEY_CURRENT_USER\\Software\\A\\Name", HISTORY_VALUE},
+      {"C:\\Menu\\Link.lnk", HISTORY_SHORTCUT},
+      {"C:\\Dest\\", HISTORY_DEST_DIR},
+      {"C:\\Out\\Sub\\", HISTORY_DIR},
+  };
+  ASSERT_TRUE(RecordHistory("C:\\EARLIER.TXT", HISTORY_FILE, single.c_str()));
+  ASSERT_TRUE(RecordHistory("C:\\EARLIER.TXT", HISTORY_FILE, batched.c_str()));
+  for (const auto& e : entries) ASSERT_TRUE(RecordHistory(e.text, e.kind, single.c_str()));
+  {
+    CHistoryWriter writer(batched);
+    for (const auto& e : entries) ASSERT_TRUE(writer.Add(e.text, e.kind));
+    EXPECT_FALSE(writer.Add("x", 6));
+    EXPECT_FALSE(writer.Add(nullptr, HISTORY_FILE));
+    EXPECT_EQ(writer.Waiting(), std::size(entries));
+    EXPECT_EQ(Count(batched, "NumOfFiles"), 1u);
+    EXPECT_EQ(Count(batched, "NumOfDirs"), 999u);
+  }  // the destructor writes the batch
+  for (int kind = HISTORY_FILE; kind <= HISTORY_DEST_DIR; ++kind) {
+    SCOPED_TRACE(HistoryCountName(kind));
+    ASSERT_EQ(Count(batched, HistoryCountName(kind)), Count(single, HistoryCountName(kind)));
+    for (DWORD i = 0; i < Count(single, HistoryCountName(kind)); ++i) {
+      char name[32];
+      wsprintfA(name, HistoryEntryFormat(kind), static_cast<int>(i));
+      EXPECT_EQ(Entry(batched, name), Entry(single, name)) << name;
+    }
+  }
+  EXPECT_EQ(Entry(batched, "File2"), "C:\\WINDOWS\\SYSWOW64\\X.DLL");
+  EXPECT_EQ(Entry(batched, "Dir1"), "C:\\Out\\Sub\\");
+  EXPECT_FALSE(CHistoryWriter("").Add("x", HISTORY_FILE));
+}
+
+// What waits is bounded: a full batch and an entry that waited its time are
+// written at once, each after what another writer added meanwhile.
+TEST(InstallHistoryTest, WriterWritesAFullBatchAndALateEntryAfterOtherWriters) {
+  TestKey history(HKEY_LOCAL_MACHINE);
+  const std::string key = history.Path();
+  CHistoryWriter writer(key);
+  for (size_t i = 0; i + 1 < CHistoryWriter::kBatch; ++i) ASSERT_TRUE(writer.Add("C:\\BATCH.TXT", HISTORY_FILE));
+  EXPECT_EQ(Count(key, "NumOfFiles"), 999u);
+  ASSERT_TRUE(writer.Add("C:\\LAST.TXT", HISTORY_FILE));
+  EXPECT_EQ(writer.Waiting(), 0u);
+  const DWORD full = static_cast<DWORD>(CHistoryWriter::kBatch);
+  EXPECT_EQ(Count(key, "NumOfFiles"), full);
+  char last[32];
+  wsprintfA(last, "File%d", static_cast<int>(full - 1));
+  EXPECT_EQ(Entry(key, last), "C:\\LAST.TXT");
+
+  ASSERT_TRUE(writer.Add("C:\\WAITED.TXT", HISTORY_FILE));
+  ASSERT_TRUE(RecordHistory("C:\\OTHER.TXT", HISTORY_FILE, key.c_str()));
+  Sleep(CHistoryWriter::kMaxWaitMs + 50);
+  ASSERT_TRUE(writer.Add("C:\\AFTER.TXT", HISTORY_FILE));
+  EXPECT_EQ(writer.Waiting(), 0u);
+  EXPECT_EQ(Count(key, "NumOfFiles"), full + 3);
+  for (const auto& expected : {std::make_pair(full, "C:\\OTHER.TXT"), std::make_pair(full + 1, "C:\\WAITED.TXT"),
+                               std::make_pair(full + 2, "C:\\AFTER.TXT")}) {
+    char name[32];
+    wsprintfA(name, "File%d", static_cast<int>(expected.first));
+    EXPECT_EQ(Entry(key, name), expected.second) << name;
+  }
 }
 
 TEST(InstallHistoryTest, MoveAppendsToTheTargetAndRemovesTheSource) {
@@ -293,6 +370,37 @@ TEST(FileEngineTest, CopyOverReadOnlyMissingAndIdenticalTargets) {
   EXPECT_FALSE(CopyFileOver(source.c_str(), ""));
 }
 
+// Whatever the source's attributes, the copy keeps none that would stop an
+// uninstall or hide the file; over an existing target as well.
+TEST(FileEngineTest, CopyOverLeavesNoReadOnlyHiddenOrSystemAttribute) {
+  TempDir dir;
+  const DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  const struct {
+    const char* name;
+    DWORD attributes;
+  } cases[] = {
+      {"plain", FILE_ATTRIBUTE_NORMAL},
+      {"read-only", FILE_ATTRIBUTE_READONLY},
+      {"hidden", FILE_ATTRIBUTE_HIDDEN},
+      {"system", FILE_ATTRIBUTE_SYSTEM},
+      {"all", kept},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = dir.Write(std::string(c.name) + ".src", c.name);
+    ASSERT_TRUE(SetFileAttributesA(source.c_str(), c.attributes));
+    // Proves that the file system keeps them: else the case shows nothing.
+    ASSERT_EQ(GetFileAttributesA(source.c_str()) & kept, c.attributes & kept);
+    const std::string target = dir.File(std::string(c.name) + ".txt");
+    for (int copy = 0; copy < 2; ++copy) {
+      ASSERT_TRUE(CopyFileOver(source.c_str(), target.c_str()));
+      EXPECT_EQ(testing_support::ReadFileBytes(target), c.name);
+      EXPECT_EQ(GetFileAttributesA(target.c_str()) & kept, 0u) << "copy " << copy;
+    }
+    SetFileAttributesA(source.c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 TEST(FileEngineTest, TargetHeldOpenIsReplacedAtTheNextStart) {
   TempDir dir;
   const std::string source = dir.Write("new.dll", "the new version");
@@ -391,6 +499,42 @@ TEST(CopyFileTest, CopyListFromTheRegistrySkipsMissingSourcesAndRecordsWhatItIsA
   CCopyFile none(history.Path(), &log);
   EXPECT_FALSE(none.CopyAll(list.Path("Absent").c_str()));
   EXPECT_NE(testing_support::ReadFileBytes(log.GetPath()).find("Copy file Initial fail!!"), std::string::npos);
+}
+
+// The list records in batches; a failure midway, a flush (the copy page's
+// cancel) and the list's end each leave the history complete.
+TEST(CopyFileTest, HistoryHoldsEveryCopiedFileAfterAFailureACancelAndTheEnd) {
+  TempDir dir;
+  TestKey history(HKEY_LOCAL_MACHINE);
+  const std::string key = history.Path();
+  std::vector<std::string> targets;
+  {
+    CCopyFile list(key);
+    for (const char* name : {"one", "two", "absent", "three", "four"}) {
+      const std::string source =
+          std::string(name) == "absent" ? dir.File("absent.txt") : dir.Write(std::string(name) + ".txt", name);
+      targets.push_back(dir.File(std::string("out\\") + name + ".txt"));
+      ASSERT_TRUE(list.Add(source.c_str(), targets.back().c_str(), "", true));
+    }
+    ASSERT_TRUE(list.CopyItem(0));
+    ASSERT_TRUE(list.CopyItem(1));
+    EXPECT_FALSE(list.CopyItem(2));
+    // The run may end after a failure: what was copied is already recorded.
+    EXPECT_EQ(Count(key, "NumOfFiles"), 2u);
+    EXPECT_EQ(Count(key, "NumOfDirs"), 1u);
+    EXPECT_EQ(Entry(key, "Dir0"), dir.File("out\\"));
+    ASSERT_TRUE(list.CopyItem(3));
+    ASSERT_TRUE(list.FlushHistory());
+    EXPECT_EQ(Count(key, "NumOfFiles"), 3u);
+    ASSERT_TRUE(list.CopyItem(4));
+  }
+  ASSERT_EQ(Count(key, "NumOfFiles"), 4u);
+  const size_t recorded[] = {0, 1, 3, 4};
+  for (DWORD i = 0; i < 4; ++i) {
+    char name[32];
+    wsprintfA(name, "File%d", static_cast<int>(i));
+    EXPECT_EQ(lstrcmpiA(Entry(key, name).c_str(), targets[recorded[i]].c_str()), 0) << name;
+  }
 }
 
 }  // namespace
