@@ -1,28 +1,69 @@
 #!/bin/sh
-# Runs the sample medium under Xvfb inside Wine's virtual desktop (which
-# draws window frames), walks through the wizard's pages and saves one PNG
-# per page, and one of the cancel confirmation, in build/screenshots. A
-# second walk runs the network variant (NETWORK = 1) with the tests' SNMP
-# agent answering as the LaserLine, in English and in German, and saves its
-# pages as net-*.png.
+# Pictures of a medium's wizard, for its script author:
+#   sh scripts/screenshots.sh [MEDIUM_DIR] [setup switches, e.g. /L 0x0407]
+# MEDIUM_DIR is a medium's folder, or its sources only (setup.dat, data\...);
+# the sample by default. A copy of it gets the freshly built setup.exe and
+# helper libraries and programs where it has none of its own. Under Xvfb, in
+# Wine's virtual desktop (which draws window frames), the test support's
+# page_preview starts as setup.exe would with each start-section switch
+# (none, /R, /U, /D) and saves every page of the start section's page list,
+# the modal pages the pages' objects open and the cancel confirmation,
+# without starting any page's work: nothing is installed. The pictures are
+# build/screenshots/<medium>/<START_SECTION>-<NN>-<PAGE>.png (with -modal-
+# <PAGE> or -cancel after them for the boxes). Switches after the folder go
+# to every start and into the folder's name (<medium>-L-0x0407).
+# Without arguments, the sample's network variant (NETWORK = 1) follows: its
+# pages in build/screenshots/sample-network/, then a walk through it as a user
+# goes (the tests' SNMP agent answering as the LaserLine), in English and in
+# German, saved as net-*.png beside the sample's pages.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
-sh "$root/scripts/install-deps.sh"
-BUILD_DIR=$build sh "$root/scripts/build.sh" --target setup helpers monsetup drvsetup wizard_driver desktop_keeper \
-  SnmpResponder
+network_walk_wanted=0
+[ $# -eq 0 ] && network_walk_wanted=1
+source_medium="$root/sample"
+if [ $# -gt 0 ] && [ -d "$1" ]; then
+  source_medium=$(cd "$1" && pwd)
+  shift
+fi
+if [ ! -f "$source_medium/setup.dat" ]; then
+  echo "screenshots: $source_medium has no setup.dat" >&2
+  exit 2
+fi
+name=$(basename "$source_medium")
+if [ $# -gt 0 ]; then
+  name="$name-$(echo "$*" | tr -c 'A-Za-z0-9.' '-' | sed 's/-*$//; s/^-*//; s/--*/-/g')"
+fi
 
-medium="$build/medium"
+sh "$root/scripts/install-deps.sh"
+targets="setup helpers monsetup drvsetup page_preview desktop_keeper"
+[ "$network_walk_wanted" = 1 ] && targets="$targets wizard_driver SnmpResponder"
+# shellcheck disable=SC2086 # blank-separated target names
+BUILD_DIR=$build sh "$root/scripts/build.sh" --target $targets
+
+# The medium as it ships: its own files first, the built ones where it has
+# none of that name (Wine finds files whatever their case).
+has_file() {
+  [ -n "$(find "$1" -maxdepth 1 -iname "$2" 2>/dev/null)" ]
+}
+medium="$build/screenshot-media/$name"
 rm -rf "$medium"
-mkdir -p "$medium/data/Monitor"
-cp "$root/sample/setup.dat" "$medium/"
-cp -R "$root/sample/data" "$medium/"
-cp "$build/setup.exe" "$medium/setup.exe"
-cp "$build/helpers/"*.dll "$build/helpers/"*.exe "$medium/data/"
-cp "$build/sample-programs/monsetup.exe" "$medium/data/Monitor/monsetup.exe"
-cp "$build/sample-programs/drvsetup.exe" "$medium/data/drvsetup.exe"
-driver="$build/tests/bin/wizard_driver.exe"
+mkdir -p "$build/screenshot-media"
+cp -R "$source_medium" "$medium"
+has_file "$medium" setup.exe || cp "$build/setup.exe" "$medium/setup.exe"
+mkdir -p "$medium/data"
+for built in "$build/helpers/"*.dll "$build/helpers/"*.exe; do
+  has_file "$medium/data" "$(basename "$built")" || cp "$built" "$medium/data/"
+done
+# The sample product's programs, where the medium's scripts name them.
+if grep -rqIi monsetup.exe "$medium" && ! has_file "$medium/data/Monitor" monsetup.exe; then
+  mkdir -p "$medium/data/Monitor"
+  cp "$build/sample-programs/monsetup.exe" "$medium/data/Monitor/"
+fi
+if grep -rqIi drvsetup.exe "$medium" && ! has_file "$medium/data" drvsetup.exe; then
+  cp "$build/sample-programs/drvsetup.exe" "$medium/data/"
+fi
 
 export WINEPREFIX="$build/screenshot-prefix"
 . "$root/scripts/wine-prefix.sh"
@@ -30,94 +71,71 @@ trap 'stop_wine; rm -f "$build/screenshot-agent.txt"' EXIT INT TERM
 start_display
 echo "screenshots: making a fresh Wine prefix in $WINEPREFIX"
 fresh_prefix
+# Every program runs in the virtual desktop, so that wine waits for the
+# preview and hands on its exit code.
+(cd "$build" && wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Halvorn /f >/dev/null 2>&1 &&
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Halvorn /d 1024x768 /f >/dev/null 2>&1)
 keep_desktop "$build/tests/bin/desktop_keeper.exe"
 
-shots="$build/screenshots"
-rm -rf "$shots"
-mkdir -p "$shots"
+windows_path() { echo "Z:$1" | tr '/' '\\'; }
+shots="$build/screenshots/$name"
 temp_unix="$WINEPREFIX/drive_c/users/$(id -un)/Temp"
+failed=0
+# preview MEDIUM PICTURES [switches]: the pictures of every start section.
+preview() {
+  preview_medium=$1 preview_shots=$2
+  shift 2
+  rm -rf "$preview_shots"
+  mkdir -p "$preview_shots"
+  for switch in "" /R /U /D; do
+    echo "screenshots: the start section of setup.exe $switch $*"
+    # A start that stops on a box of its own (no start section, a system the
+    # medium does not support) is ended after a while.
+    # shellcheck disable=SC2086 # an empty switch is no argument
+    if ! (cd "$build" && timeout 300 wine "$build/tests/bin/page_preview.exe" \
+      "$(windows_path "$preview_medium/setup.exe")" "$(windows_path "$preview_shots")" $switch "$@" >/dev/null 2>&1); then
+      echo "screenshots: the preview with [$switch] failed; the end of its log:" >&2
+      tr -d '\r' <"$(ls -t "$temp_unix"/*.log | head -n 1)" | tail -n 8 >&2
+      failed=1
+      # Nothing of that start may stay in the way of the next one.
+      wineserver -k 2>/dev/null || true
+      keep_desktop "$build/tests/bin/desktop_keeper.exe"
+    fi
+  done
+  for picture in "$preview_shots"/*.bmp; do
+    [ -f "$picture" ] || continue
+    convert "$picture" "${picture%.bmp}.png"
+    rm -f "$picture"
+    echo "screenshots: ${picture%.bmp}.png"
+  done
+}
+preview "$medium" "$shots" "$@"
+
+if [ "$network_walk_wanted" = 0 ]; then
+  exit "$failed"
+fi
+
+# The network variant of the sample, walked as a user does: a copy of the
+# medium with NETWORK = 1, in a fresh prefix for each language, the agent on
+# a port of its own.
+driver="$build/tests/bin/wizard_driver.exe"
 class="Halvorn Printer Installer Program Installer Program"
-
-(cd "$medium" && wine explorer /desktop=Halvorn,1024x768 setup.exe "$@" >/dev/null 2>&1) &
-for _ in $(seq 1 60); do
-  grep -qs "Start installation" "$temp_unix"/setup.exe*.log && break
-  sleep 1
-done
-sleep 3
-
 snap() {
   import -window root "$shots/$1.png"
   echo "screenshots: $shots/$1.png"
 }
-
-# The first page in German, chosen in its language box.
-wine explorer /desktop=Halvorn,1024x768 "$driver" "$class" language 1 >/dev/null 2>&1 || true
-sleep 3
-snap "00-page-german"
-wine explorer /desktop=Halvorn,1024x768 "$driver" "$class" language 0 >/dev/null 2>&1 || true
-sleep 3
-
 drive() { wine explorer /desktop=Halvorn,1024x768 "$driver" "$@" >/dev/null 2>&1 || true; }
 click() {
   drive "$class" click "$1"
   sleep 2
 }
 
-# The pages as a user goes through them.
-snap "01-welcome"
-click "&Next >"
-snap "02-license"
-click "I &accept the terms of the license agreement"
-snap "03-license-accepted"
-click "&Next >"
-snap "04-options-destination"
-# The options page opens a modal page from its link.
-click "About this setup"
-snap "05-modal"
-drive "About this setup" press 61438
-sleep 2
-click "&Next >"
-snap "06-items"
-click "&Next >"
-# The copy page and the installation page go on by themselves.
-sleep 1
-snap "07-copy-or-install"
-for _ in $(seq 1 60); do
-  grep -qs "Save Installed Registry Key" "$(ls -t "$temp_unix"/setup.exe*.log | head -n 1)" && break
-  sleep 1
-done
-sleep 1
-snap "08-installed"
-sleep 3
-snap "09-printer-connection"
-click "&Next >"
-snap "10-printer-warning"
-# No goes on without the printer, to the finish page; the test-print page,
-# which needs a connected printer, is shown from the page list.
-drive "Halvorn Printer Installer Program" press 2
-sleep 2
-snap "11-finish"
-drive "$class" back
-sleep 2
-snap "12-test-print"
-drive "$class" next
-sleep 2
-page=13
-
-wine explorer /desktop=Halvorn,1024x768 "$driver" "$class" close >/dev/null 2>&1 || true
-sleep 3
-snap "$(printf '%02d' "$page")-cancel"
-wine explorer /desktop=Halvorn,1024x768 "$driver" "Halvorn Printer Installer Program" press 2 >/dev/null 2>&1 || true
-sleep 3
-echo "screenshots: the log of the run:"
-tr -d '\r' < "$(ls -t "$temp_unix"/setup.exe*.log | head -n 1)" | tail -n 12
-
-# The network variant: a copy of the medium with NETWORK = 1, in a fresh
-# prefix for each language, the agent on a port of its own.
-netmedium="$build/medium-network"
+netmedium="$build/screenshot-media/$name-network"
 rm -rf "$netmedium"
 cp -R "$medium" "$netmedium"
 sed -i 's/^NETWORK = 0/NETWORK = 1/' "$netmedium/setup.dat"
+# Its pages first, as the start sections ending in .NETWORK list them.
+preview "$netmedium" "$build/screenshots/$name-network"
 agent_port=$((20000 + $$ % 10000))
 table="$build/screenshot-agent.txt"
 printf '%s\n' "mode normal" \
@@ -128,7 +146,7 @@ printf '%s\n' "mode normal" \
   "1.3.6.1.2.1.2.2.1.6.1 x 0011223344AA" \
   "1.3.6.1.2.1.4.20.1.3.127.0.0.1 a 255.0.0.0" \
   "1.3.6.1.2.1.4.21.1.7.0.0.0.0 a 127.0.0.254" >"$table"
-table_windows="Z:$(echo "$table" | tr '/' '\\')"
+table_windows=$(windows_path "$table")
 
 network_walk() {
   language=$1 next=$2 suffix=$3
@@ -210,3 +228,4 @@ network_walk() {
 
 network_walk 0x0409 "&Next >" ""
 network_walk 0x0407 "&Weiter >" "-de"
+exit "$failed"

@@ -214,8 +214,22 @@ void CWizard::SizeFor(const CScriptDlg& page) {
 
 bool CWizard::ShowDialog(int index, const std::string& parameter) {
   if (index == -1) index = m_current;
-  CScriptDlg* page = Page(index);
+  CScriptDlg* page = BringUp(index);
   if (page == nullptr) return false;
+  page->OnShow(parameter);
+  m_current = index;
+  return true;
+}
+
+bool CWizard::PresentPage(int index) {
+  if (BringUp(index) == nullptr) return false;
+  m_current = index;
+  return true;
+}
+
+CScriptDlg* CWizard::BringUp(int index) {
+  CScriptDlg* page = Page(index);
+  if (page == nullptr) return nullptr;
   if (CScriptDlg* current = CurrentPage()) {
     current->OnLeave();
     ShowWindow(current->Handle(), SW_HIDE);
@@ -241,9 +255,7 @@ bool CWizard::ShowDialog(int index, const std::string& parameter) {
   SetWindowTextA(Handle(), page->Info().Caption().c_str());
   RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   SetFocus(page->Handle());
-  page->OnShow(parameter);
-  m_current = index;
-  return true;
+  return page;
 }
 
 bool CWizard::RunCommand(const char* type, const char* p1, const char* p2, const char* p3, const char* p4,

@@ -44,6 +44,11 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
   void OpenDlg(const char* text);
   // Shows the page at index (-1: the current one) with a parameter.
   bool ShowDialog(int index, const std::string& parameter);
+  // Makes the page at index the one on show, sized and captioned as
+  // ShowDialog does, but without its OnShow: nothing the page does when it
+  // is shown starts (a copy, an installation, a search). For pictures of
+  // the pages.
+  bool PresentPage(int index);
   bool RunCommand(const char* type, const char* p1 = nullptr, const char* p2 = nullptr, const char* p3 = nullptr,
                   const char* p4 = nullptr, const char* p5 = nullptr);
   void RefreshAllDialogs(HWND progress = nullptr);
@@ -85,6 +90,9 @@ class CWizard : public CWnd, public CCommandHost, public CPageHost {
 
  private:
   int CreatePage(const char* section);
+  // Everything of showing the page at index but its OnShow; the page, or
+  // null when there is none.
+  CScriptDlg* BringUp(int index);
   void CreateQueuedPages();
   // The page types the wizard has of its own: plain, license, finish, test print.
   std::unique_ptr<CScriptDlg> MakeOwnPage(int templateNumber);
