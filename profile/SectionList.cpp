@@ -128,6 +128,9 @@ SECTION_LIST* CSectionList::AddSection(const char* name, const char* afterName) 
     if (trimmed.empty()) return nullptr;
     const size_t hash = mbcs::HashNoCase(trimmed.c_str());
     if (SECTION_LIST* existing = FindTrimmed(trimmed.c_str(), hash)) return existing;
+    // Looked up before the new section is indexed: named after itself, it
+    // would otherwise follow itself and drop out of the list.
+    SECTION_LIST* after = (afterName != nullptr && *afterName != '\0') ? FindSection(afterName) : nullptr;
 
     auto* section = new (std::nothrow) SECTION_LIST();
     if (section == nullptr) return nullptr;
@@ -146,7 +149,6 @@ SECTION_LIST* CSectionList::AddSection(const char* name, const char* afterName) 
       return nullptr;
     }
 
-    SECTION_LIST* after = (afterName != nullptr && *afterName != '\0') ? FindSection(afterName) : nullptr;
     if (after == nullptr) after = m_tail;
     if (after == nullptr) {
       m_head = section;
