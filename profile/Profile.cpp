@@ -175,7 +175,7 @@ DWORD CProfile::LoadText(const char* data, size_t size, CSectionList& list) {
     }
     // The last line needs no break of its own: the reading ends it.
     std::string clean;
-    std::vector<size_t> sourceLines;
+    SourceLines sourceLines;
     const DWORD result = ProcessData(data, size, clean, &sourceLines);
     if (result != ERROR_SUCCESS) return result;
     return Parsing(clean, list, &sourceLines);
@@ -187,10 +187,23 @@ DWORD CProfile::LoadText(const char* data, size_t size, CSectionList& list) {
   }
 }
 
-DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std::vector<size_t>* sourceLines) {
+void CProfile::SourceLines::Add(size_t number) {
+  if (m_jumps.empty() || m_jumps.back().second + (m_count - m_jumps.back().first) != number)
+    m_jumps.emplace_back(m_count, number);
+  ++m_count;
+}
+
+size_t CProfile::SourceLines::At(size_t index, size_t& cursor) const {
+  if (index >= m_count || m_jumps.empty()) return index + 1;
+  if (cursor >= m_jumps.size() || m_jumps[cursor].first > index) cursor = 0;
+  while (cursor + 1 < m_jumps.size() && m_jumps[cursor + 1].first <= index) ++cursor;
+  return m_jumps[cursor].second + (index - m_jumps[cursor].first);
+}
+
+DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, SourceLines* sourceLines) {
   out.clear();
   out.reserve(size + size / 8 + 2);
-  if (sourceLines != nullptr) sourceLines->clear();
+  if (sourceLines != nullptr) *sourceLines = SourceLines();
   bool inQuotes = false;
   bool atLineStart = true;  // nothing but blanks on the current line yet
   size_t line = 1;          // the file's line of data[i]
@@ -210,11 +223,15 @@ DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std
   };
   auto endLine = [&] {
     out += "\r\n";
-    if (sourceLines != nullptr) sourceLines->push_back(lineOpen ? openedAt : line);
+    if (sourceLines != nullptr) sourceLines->Add(lineOpen ? openedAt : line);
     lineOpen = false;
   };
-  auto text = [&] {
-    if (!lineOpen) openedAt = line;
+  // first: the byte of text that opens the line, if it does.
+  auto text = [&](char first) {
+    if (!lineOpen) {
+      openedAt = line;
+      if (first == '[' && sourceLines != nullptr) ++sourceLines->headers;
+    }
     lineOpen = true;
   };
 
@@ -262,7 +279,7 @@ DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std
       continue;
     }
     if (mbcs::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < size && !isBreak(i + 1) && data[i + 1] != '\0') {
-      text();
+      text(c);
       out.append(data + i, 2);
       i += 2;
       atLineStart = false;
@@ -271,7 +288,7 @@ DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std
     if (c == '"') inQuotes = !inQuotes;
     if (c != ' ' && c != '\t') {
       atLineStart = false;
-      text();
+      text(c);
     }
     // Ordinary bytes up to the next one that means something go over as a
     // run (in a code page without double-byte characters).
@@ -282,7 +299,7 @@ DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std
         if (d == '/' || d == '\r' || d == '\n' || d == '"' || d == '\0') break;
         if (d != ' ' && d != '\t' && atLineStart) {
           atLineStart = false;
-          text();
+          text(d);
         }
         ++run;
       }
@@ -291,26 +308,46 @@ DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std
     i = run;
   }
   // A last line without its break.
-  if (sourceLines != nullptr && !out.empty() && out.back() != '\n') sourceLines->push_back(lineOpen ? openedAt : line);
+  if (sourceLines != nullptr && !out.empty() && out.back() != '\n') sourceLines->Add(lineOpen ? openedAt : line);
   if (nuls > 0)
     Note(firstNulLine, std::to_string(nuls) + (nuls == 1 ? " NUL byte" : " NUL bytes") +
                            " ignored: the file holds binary data");
   return ERROR_SUCCESS;
 }
 
-DWORD CProfile::ReadOneLine(const std::string& data, size_t& pos, std::string& line, size_t* fullLength) {
-  if (pos >= data.size()) return ERROR_NO_MORE_ITEMS;
-  size_t end = data.find('\n', pos);
-  const size_t next = end == std::string::npos ? data.size() : end + 1;
-  if (end == std::string::npos) end = data.size();
-  if (end > pos && data[end - 1] == '\r') --end;
-  size_t length = end - pos;
-  if (fullLength != nullptr) *fullLength = length;
-  // A line over the limit is cut to it, as values are.
-  if (length > kMaxLine) length = mbcs::CutLength(data.data() + pos, length, kMaxLine);
-  line.assign(data, pos, length);
+namespace {
+
+// The next line of data at pos, where ReadOneLine finds it: data[*start..)
+// of *length bytes, trimmed and cut; *fullLength before the cut. False at
+// the end.
+bool NextLine(const std::string& data, size_t& pos, size_t* start, size_t* length, size_t* fullLength) {
+  if (pos >= data.size()) return false;
+  const char* text = data.data();
+  const void* found = std::memchr(text + pos, '\n', data.size() - pos);
+  size_t end = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - text) : data.size();
+  const size_t next = found != nullptr ? end + 1 : data.size();
+  if (end > pos && text[end - 1] == '\r') --end;
+  size_t cut = end - pos;
+  *fullLength = cut;
+  // A line over the limit is cut to it, as values are; then trimmed.
+  if (cut > kMaxLine) cut = mbcs::CutLength(text + pos, cut, kMaxLine);
+  size_t first = 0;
+  const size_t kept = TrimmedBounds(text + pos, cut, " \t", &first);
+  *start = pos + first;
+  *length = kept - first;
   pos = next;
-  TrimBlanks(line);
+  return true;
+}
+
+}  // namespace
+
+DWORD CProfile::ReadOneLine(const std::string& data, size_t& pos, std::string& line, size_t* fullLength) {
+  size_t start = 0;
+  size_t length = 0;
+  size_t full = 0;
+  if (!NextLine(data, pos, &start, &length, &full)) return ERROR_NO_MORE_ITEMS;
+  if (fullLength != nullptr) *fullLength = full;
+  line.assign(data, start, length);
   return ERROR_SUCCESS;
 }
 
@@ -318,30 +355,65 @@ bool CProfile::IsSection(const std::string& line) {
   return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
-DWORD CProfile::Parsing(const std::string& data, CSectionList& list, const std::vector<size_t>* sourceLines) {
-  SECTION_LIST* current = nullptr;  // lines before the first header are ignored
+DWORD CProfile::Parsing(const std::string& data, CSectionList& list, const SourceLines* sourceLines) {
+  // Room for the sections the file seems to hold; the index grows as
+  // needed all the same.
+  if (sourceLines != nullptr) list.ReserveSections(sourceLines->headers);
+  // A section goes into the list, with its first lines, only once the next
+  // header is read: meanwhile the index place of that header's name is
+  // fetched (PrefetchSection), so that in a file whose index is far larger
+  // than the processor's cache each header does not wait for memory. The
+  // list sees the same calls in the same order as if every line went in as
+  // it is read. Past kHeldLines lines a section is added and its further
+  // lines go in at once, so that a huge section holds nothing back.
+  constexpr size_t kHeldLines = 32;
+  bool held = false;                             // a header read, its section not added yet
+  std::string header;                            // that header
+  std::vector<std::pair<size_t, size_t>> lines;  // and its lines, as (start, length) in data
+  SECTION_LIST* current = nullptr;               // the section added last (null when it failed)
+  auto addHeld = [&] {
+    if (!held) return;
+    held = false;
+    current = list.AddSection(header.c_str());
+    for (const auto& line : lines) list.AppendLine(current, data.data() + line.first, line.second);
+    lines.clear();
+  };
+  lines.reserve(kHeldLines);
+
   size_t pos = 0;
   size_t index = 0;
+  size_t cursor = 0;  // of sourceLines
+  size_t start = 0;
+  size_t length = 0;
   size_t fullLength = 0;
   size_t orphanLine = 0;  // the first line before any header
   bool anySection = false;
-  std::string line;
-  while (ReadOneLine(data, pos, line, &fullLength) == ERROR_SUCCESS) {
-    const size_t number =
-        sourceLines != nullptr && index < sourceLines->size() ? (*sourceLines)[index] : index + 1;
+  while (NextLine(data, pos, &start, &length, &fullLength)) {
+    const size_t number = sourceLines != nullptr ? sourceLines->At(index, cursor) : index + 1;
     ++index;
     if (fullLength > kMaxLine)
       Note(number, "a line of " + std::to_string(fullLength) + " characters was cut to " + std::to_string(kMaxLine));
-    if (IsSection(line)) {
+    const char* text = data.data() + start;
+    if (length >= 2 && text[0] == '[' && text[length - 1] == ']') {
       if (!anySection && orphanLine != 0) Note(orphanLine, "text before the first section header is ignored");
-      current = list.AddSection(line.c_str());
+      list.PrefetchSection(text, length);
+      addHeld();
+      header.assign(text, length);
+      held = true;
+      current = nullptr;
       anySection = true;
-    } else if (current != nullptr && !line.empty()) {
-      list.AddLine(current, line.c_str(), false, nullptr);
-    } else if (!line.empty() && orphanLine == 0) {
+    } else if (length == 0) {
+      continue;
+    } else if (held) {
+      lines.emplace_back(start, length);
+      if (lines.size() == kHeldLines) addHeld();
+    } else if (anySection) {
+      list.AppendLine(current, text, length);  // nothing when the header was refused
+    } else if (orphanLine == 0) {
       orphanLine = number;
     }
   }
+  addHeld();
   if (!anySection && orphanLine != 0) Note(0, "has no section header: nothing in it is used");
   return ERROR_SUCCESS;
 }
