@@ -116,18 +116,27 @@ class CProfile {
     // of rising index, so that reading every line costs no search.
     size_t At(size_t index, size_t& cursor) const;
     size_t Count() const { return m_count; }
-    // Lines of the text beginning with '[': about the sections to come.
-    size_t headers = 0;
 
    private:
     // (line of the text, its line in the file), where the numbering jumps.
     std::vector<std::pair<size_t, size_t>> m_jumps;
     size_t m_count = 0;
   };
+  // Takes the text ProcessData writes a piece at a time, each piece whole
+  // lines, so that a large file is parsed without its whole text made twice.
+  class TextSink {
+   public:
+    virtual void Take(const std::string& lines) = 0;
+
+   protected:
+    ~TextSink() = default;
+  };
   // Removes comments and NUL bytes and turns every run of line breaks into
   // one CR LF. sourceLines, when given, receives the file's line number of
-  // each line of out.
-  DWORD ProcessData(const char* data, size_t size, std::string& out, SourceLines* sourceLines = nullptr);
+  // each line of out. With a sink, out is handed to it and emptied whenever
+  // it holds some kilobytes of whole lines; out then ends with the rest.
+  DWORD ProcessData(const char* data, size_t size, std::string& out, SourceLines* sourceLines = nullptr,
+                    TextSink* sink = nullptr);
   // The next line at pos, trimmed; 259 at the end. A line over 4095 bytes
   // is cut to that (*fullLength tells how long it was).
   static DWORD ReadOneLine(const std::string& data, size_t& pos, std::string& line, size_t* fullLength = nullptr);
@@ -149,6 +158,9 @@ class CProfile {
   DWORD ConvertWithin(char* buffer, DWORD size, bool escapes, DWORD limit) const;
 
  private:
+  // Parsing's state from one piece of the text to the next.
+  class Parser;
+
   bool FindStringValue(const std::string& token, std::string& value) const;
   // A string token as its lookups need it: found or not, its value, and
   // the tokens (upper case) the value holds.
