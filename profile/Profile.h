@@ -115,7 +115,6 @@ class CProfile {
     // lines added. cursor (0 at first) is kept by the caller between calls
     // of rising index, so that reading every line costs no search.
     size_t At(size_t index, size_t& cursor) const;
-    size_t Count() const { return m_count; }
 
    private:
     // (line of the text, its line in the file), where the numbering jumps.
