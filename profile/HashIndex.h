@@ -15,10 +15,11 @@ class CHashIndex {
   template <typename Match>
   Value* Find(size_t hash, Match match) {
     if (m_slots.empty()) return nullptr;
-    for (size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+    const size_t stored = Stored(hash);
+    for (size_t i = stored & Mask();; i = (i + 1) & Mask()) {
       Slot& slot = m_slots[i];
-      if (!slot.used) return nullptr;
-      if (slot.hash == hash && match(slot.value)) return &slot.value;
+      if (slot.hash == 0) return nullptr;
+      if (slot.hash == stored && match(slot.value)) return &slot.value;
     }
   }
   template <typename Match>
@@ -26,25 +27,39 @@ class CHashIndex {
     return const_cast<CHashIndex*>(this)->Find(hash, match);
   }
 
+  // The slot where a Find or Insert of hash starts, null while there are
+  // none: to be fetched into the processor's cache ahead of time. (The
+  // caller prefetches it: done in here, GCC finds this call free of effects
+  // and drops it.)
+  const void* HomeOf(size_t hash) const { return m_slots.empty() ? nullptr : &m_slots[Stored(hash) & Mask()]; }
+
   // Stores value under hash (the caller has made sure it is not there yet);
   // the stored value. Throws std::bad_alloc when the array cannot grow.
   Value* Insert(size_t hash, const Value& value) {
     if ((m_used + 1) * 2 > m_slots.size()) Grow((m_used + 1) * 2);
-    return Place(hash, value);
+    return Place(Stored(hash), value);
+  }
+
+  // Makes room for count more values, so that inserting them moves none
+  // (each growth places every value anew, at random places of a new array).
+  // Throws std::bad_alloc like Insert.
+  void Reserve(size_t count) {
+    if ((m_used + count) * 2 > m_slots.size()) Grow((m_used + count) * 2);
   }
 
   // Removes the value stored under hash for which match(value) is true.
   template <typename Match>
   bool Erase(size_t hash, Match match) {
     if (m_slots.empty()) return false;
-    size_t i = hash & Mask();
+    const size_t stored = Stored(hash);
+    size_t i = stored & Mask();
     for (;; i = (i + 1) & Mask()) {
-      if (!m_slots[i].used) return false;
-      if (m_slots[i].hash == hash && match(m_slots[i].value)) break;
+      if (m_slots[i].hash == 0) return false;
+      if (m_slots[i].hash == stored && match(m_slots[i].value)) break;
     }
     // Shift the run after the hole back so that every slot stays reachable.
     for (size_t j = (i + 1) & Mask();; j = (j + 1) & Mask()) {
-      if (!m_slots[j].used) break;
+      if (m_slots[j].hash == 0) break;
       const size_t home = m_slots[j].hash & Mask();
       // j may move into the hole at i when its home lies at or before i (cyclically).
       if (((j - home) & Mask()) >= ((j - i) & Mask())) {
@@ -52,7 +67,7 @@ class CHashIndex {
         i = j;
       }
     }
-    m_slots[i].used = false;
+    m_slots[i] = Slot();
     --m_used;
     return true;
   }
@@ -63,20 +78,24 @@ class CHashIndex {
   }
 
  private:
+  // A slot holds the hash with its top bit set, so that a hash of 0 marks a
+  // free slot and no flag has to widen every slot. The bit lies far above
+  // the mask: the home slot stays that of the hash.
   struct Slot {
     size_t hash = 0;
     Value value{};
-    bool used = false;
   };
+  static constexpr size_t kUsedBit = ~(~size_t{0} >> 1);
+  static size_t Stored(size_t hash) { return hash | kUsedBit; }
 
   size_t Mask() const { return m_slots.size() - 1; }
 
-  Value* Place(size_t hash, const Value& value) {
-    size_t i = hash & Mask();
-    while (m_slots[i].used) i = (i + 1) & Mask();
-    m_slots[i].hash = hash;
+  // stored: a hash as Stored returns it.
+  Value* Place(size_t stored, const Value& value) {
+    size_t i = stored & Mask();
+    while (m_slots[i].hash != 0) i = (i + 1) & Mask();
+    m_slots[i].hash = stored;
     m_slots[i].value = value;
-    m_slots[i].used = true;
     ++m_used;
     return &m_slots[i].value;
   }
@@ -88,7 +107,7 @@ class CHashIndex {
     previous.swap(m_slots);
     m_used = 0;
     for (const Slot& slot : previous) {
-      if (slot.used) Place(slot.hash, slot.value);
+      if (slot.hash != 0) Place(slot.hash, slot.value);
     }
   }
 

@@ -69,13 +69,16 @@ size_t FindNoCase(const std::string& text, const std::string& needle, size_t fro
   return std::string::npos;
 }
 
-size_t HashNoCase(const char* text) {
+size_t HashNoCase(const char* text) { return HashNoCase(text, std::strlen(text)); }
+
+size_t HashNoCase(const char* text, size_t length) {
   // FNV-1a over the bytes CompareNoCase compares.
   size_t hash = static_cast<size_t>(1469598103934665603ULL);
   const size_t prime = static_cast<size_t>(1099511628211ULL);
   const auto* p = reinterpret_cast<const unsigned char*>(text);
-  while (*p != 0) {
-    if (IsLeadByte(*p) && p[1] != 0) {
+  const auto* end = p + length;
+  while (p < end) {
+    if (IsLeadByte(*p) && p + 1 < end) {
       hash = (hash ^ p[0]) * prime;
       hash = (hash ^ p[1]) * prime;
       p += 2;

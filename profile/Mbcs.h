@@ -27,6 +27,8 @@ inline bool EqualNoCase(const char* a, const char* b) { return CompareNoCase(a, 
 // A hash of text that is equal for texts that compare equal without regard
 // to case (a double-byte character counts as it is).
 size_t HashNoCase(const char* text);
+// The same of text[0..length), which need not end in NUL.
+size_t HashNoCase(const char* text, size_t length);
 
 // Case-insensitive search of needle in text; npos when absent.
 size_t FindNoCase(const std::string& text, const std::string& needle, size_t from = 0);

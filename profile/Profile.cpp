@@ -18,6 +18,9 @@
 namespace {
 
 constexpr size_t kMaxLine = 4095;
+// The text without comments goes to parsing in pieces of about this size,
+// which stay in the processor's cache between being written and read.
+constexpr size_t kPiece = 32 * 1024;
 // A value may contain tokens itself; these bounds stop a token whose value
 // refers to itself from expanding forever.
 constexpr size_t kMaxExpansions = 256;        // distinct tokens
@@ -50,7 +53,128 @@ std::vector<std::string> PairTokens(const std::string& text) {
   return tokens;
 }
 
+// Lines of data[0..size) that begin with '[': about the sections of the
+// text, to size the index by. At most one per four bytes, which even a text
+// of nothing but headers needs ("[a]" and a line break).
+size_t CountHeaders(const char* data, size_t size) {
+  size_t count = 0;
+  const char* end = data + size;
+  for (const char* at = data; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '[', static_cast<size_t>(end - at)));
+    if (at == nullptr) break;
+    if (at == data || at[-1] == '\n' || at[-1] == '\r') ++count;
+  }
+  return std::min(count, size / 4);
+}
+
+// The next line of data at pos, where ReadOneLine finds it: data[*start..)
+// of *length bytes, trimmed and cut; *fullLength before the cut. False at
+// the end.
+bool NextLine(const std::string& data, size_t& pos, size_t* start, size_t* length, size_t* fullLength) {
+  if (pos >= data.size()) return false;
+  const char* text = data.data();
+  const void* found = std::memchr(text + pos, '\n', data.size() - pos);
+  size_t end = found != nullptr ? static_cast<size_t>(static_cast<const char*>(found) - text) : data.size();
+  const size_t next = found != nullptr ? end + 1 : data.size();
+  if (end > pos && text[end - 1] == '\r') --end;
+  size_t cut = end - pos;
+  *fullLength = cut;
+  // A line over the limit is cut to it, as values are; then trimmed.
+  if (cut > kMaxLine) cut = mbcs::CutLength(text + pos, cut, kMaxLine);
+  size_t first = 0;
+  const size_t kept = TrimmedBounds(text + pos, cut, " \t", &first);
+  *start = pos + first;
+  *length = kept - first;
+  pos = next;
+  return true;
+}
+
 }  // namespace
+
+// A section goes into the list, with its first lines, only once the next
+// header is read: meanwhile the index place of that header's name is fetched
+// (PrefetchSection), so that in a file whose index is far larger than the
+// processor's cache each header does not wait for memory. The list sees the
+// same calls in the same order as if every line went in as it is read. Past
+// kHeldLines lines, or at the end of a piece, a section is added and its
+// further lines go in at once.
+class CProfile::Parser final : public CProfile::TextSink {
+ public:
+  Parser(CProfile& profile, CSectionList& list, const SourceLines* sourceLines)
+      : m_profile(profile), m_list(list), m_sourceLines(sourceLines), m_notedUpTo(profile.m_findings.size()) {
+    m_lines.reserve(kHeldLines);
+  }
+
+  // Parses whole lines of the text.
+  void Take(const std::string& data) override {
+    size_t pos = 0;
+    size_t start = 0;
+    size_t length = 0;
+    size_t fullLength = 0;
+    while (NextLine(data, pos, &start, &length, &fullLength)) {
+      const size_t number = m_sourceLines != nullptr ? m_sourceLines->At(m_index, m_cursor) : m_index + 1;
+      ++m_index;
+      if (fullLength > kMaxLine)
+        m_profile.Note(
+            number, "a line of " + std::to_string(fullLength) + " characters was cut to " + std::to_string(kMaxLine));
+      const char* text = data.data() + start;
+      if (length >= 2 && text[0] == '[' && text[length - 1] == ']') {
+        if (!m_anySection && m_orphanLine != 0)
+          m_profile.Note(m_orphanLine, "text before the first section header is ignored");
+        m_list.PrefetchSection(text, length);
+        AddHeld(data);
+        m_header.assign(text, length);
+        m_held = true;
+        m_current = nullptr;
+        m_anySection = true;
+      } else if (length == 0) {
+        continue;
+      } else if (m_held) {
+        m_lines.emplace_back(start, length);
+        if (m_lines.size() == kHeldLines) AddHeld(data);
+      } else if (m_anySection) {
+        m_list.AppendLine(m_current, text, length);  // nothing when the header was refused
+      } else if (m_orphanLine == 0) {
+        m_orphanLine = number;
+      }
+    }
+    // The held lines lie in this piece.
+    AddHeld(data);
+    m_notedUpTo = m_profile.m_findings.size();
+  }
+
+  // After the last piece.
+  void End() {
+    if (!m_anySection && m_orphanLine != 0) m_profile.Note(0, "has no section header: nothing in it is used");
+  }
+
+  // The end of the findings made so far by Take.
+  size_t NotedUpTo() const { return m_notedUpTo; }
+
+ private:
+  static constexpr size_t kHeldLines = 32;
+
+  void AddHeld(const std::string& data) {
+    if (!m_held) return;
+    m_held = false;
+    m_current = m_list.AddSection(m_header.c_str());
+    for (const auto& line : m_lines) m_list.AppendLine(m_current, data.data() + line.first, line.second);
+    m_lines.clear();
+  }
+
+  CProfile& m_profile;
+  CSectionList& m_list;
+  const SourceLines* m_sourceLines;
+  size_t m_notedUpTo;
+  bool m_held = false;                             // a header read, its section not added yet
+  std::string m_header;                            // that header
+  std::vector<std::pair<size_t, size_t>> m_lines;  // and its lines, as (start, length) in the piece
+  SECTION_LIST* m_current = nullptr;               // the section added last (null when refused)
+  size_t m_index = 0;                              // lines read
+  size_t m_cursor = 0;                             // of m_sourceLines
+  size_t m_orphanLine = 0;                         // the first line before any header
+  bool m_anySection = false;
+};
 
 CProfile::CProfile(const char* file, const char* stringFile) { Create(file, stringFile); }
 
@@ -173,12 +297,27 @@ DWORD CProfile::LoadText(const char* data, size_t size, CSectionList& list) {
       data = converted.data();
       size = converted.size();
     }
-    // The last line needs no break of its own: the reading ends it.
+    // Room in the index for the sections the text seems to hold; it grows
+    // as needed all the same.
+    list.ReserveSections(CountHeaders(data, size));
+    // The text is parsed piece by piece as comments are removed; the last
+    // line needs no break of its own: the reading ends it.
     std::string clean;
-    std::vector<size_t> sourceLines;
-    const DWORD result = ProcessData(data, size, clean, &sourceLines);
-    if (result != ERROR_SUCCESS) return result;
-    return Parsing(clean, list, &sourceLines);
+    SourceLines sourceLines;
+    Parser parser(*this, list, &sourceLines);
+    const size_t noted = m_findings.size();
+    const DWORD result = ProcessData(data, size, clean, &sourceLines, &parser);
+    if (result != ERROR_SUCCESS) {
+      list.ClearAll();
+      return result;
+    }
+    // What removing comments found came after the findings of the pieces
+    // parsed meanwhile; it is told first, as it was found first in the file.
+    std::rotate(m_findings.begin() + static_cast<std::ptrdiff_t>(noted),
+                m_findings.begin() + static_cast<std::ptrdiff_t>(parser.NotedUpTo()), m_findings.end());
+    parser.Take(clean);
+    parser.End();
+    return ERROR_SUCCESS;
   } catch (const std::exception&) {
     // Out of memory (or a length the library refuses): nothing half read.
     list.ClearAll();
@@ -187,10 +326,23 @@ DWORD CProfile::LoadText(const char* data, size_t size, CSectionList& list) {
   }
 }
 
-DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std::vector<size_t>* sourceLines) {
+void CProfile::SourceLines::Add(size_t number) {
+  if (m_jumps.empty() || m_jumps.back().second + (m_count - m_jumps.back().first) != number)
+    m_jumps.emplace_back(m_count, number);
+  ++m_count;
+}
+
+size_t CProfile::SourceLines::At(size_t index, size_t& cursor) const {
+  if (index >= m_count || m_jumps.empty()) return index + 1;
+  if (cursor >= m_jumps.size() || m_jumps[cursor].first > index) cursor = 0;
+  while (cursor + 1 < m_jumps.size() && m_jumps[cursor + 1].first <= index) ++cursor;
+  return m_jumps[cursor].second + (index - m_jumps[cursor].first);
+}
+
+DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, SourceLines* sourceLines, TextSink* sink) {
   out.clear();
-  out.reserve(size + size / 8 + 2);
-  if (sourceLines != nullptr) sourceLines->clear();
+  out.reserve(sink != nullptr ? std::min(size + 2, kPiece + kPiece / 8) : size + size / 8 + 2);
+  if (sourceLines != nullptr) *sourceLines = SourceLines();
   bool inQuotes = false;
   bool atLineStart = true;  // nothing but blanks on the current line yet
   size_t line = 1;          // the file's line of data[i]
@@ -210,8 +362,12 @@ DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std
   };
   auto endLine = [&] {
     out += "\r\n";
-    if (sourceLines != nullptr) sourceLines->push_back(lineOpen ? openedAt : line);
+    if (sourceLines != nullptr) sourceLines->Add(lineOpen ? openedAt : line);
     lineOpen = false;
+    if (sink != nullptr && out.size() >= kPiece) {
+      sink->Take(out);
+      out.clear();
+    }
   };
   auto text = [&] {
     if (!lineOpen) openedAt = line;
@@ -291,7 +447,7 @@ DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std
     i = run;
   }
   // A last line without its break.
-  if (sourceLines != nullptr && !out.empty() && out.back() != '\n') sourceLines->push_back(lineOpen ? openedAt : line);
+  if (sourceLines != nullptr && !out.empty() && out.back() != '\n') sourceLines->Add(lineOpen ? openedAt : line);
   if (nuls > 0)
     Note(firstNulLine, std::to_string(nuls) + (nuls == 1 ? " NUL byte" : " NUL bytes") +
                            " ignored: the file holds binary data");
@@ -299,18 +455,12 @@ DWORD CProfile::ProcessData(const char* data, size_t size, std::string& out, std
 }
 
 DWORD CProfile::ReadOneLine(const std::string& data, size_t& pos, std::string& line, size_t* fullLength) {
-  if (pos >= data.size()) return ERROR_NO_MORE_ITEMS;
-  size_t end = data.find('\n', pos);
-  const size_t next = end == std::string::npos ? data.size() : end + 1;
-  if (end == std::string::npos) end = data.size();
-  if (end > pos && data[end - 1] == '\r') --end;
-  size_t length = end - pos;
-  if (fullLength != nullptr) *fullLength = length;
-  // A line over the limit is cut to it, as values are.
-  if (length > kMaxLine) length = mbcs::CutLength(data.data() + pos, length, kMaxLine);
-  line.assign(data, pos, length);
-  pos = next;
-  TrimBlanks(line);
+  size_t start = 0;
+  size_t length = 0;
+  size_t full = 0;
+  if (!NextLine(data, pos, &start, &length, &full)) return ERROR_NO_MORE_ITEMS;
+  if (fullLength != nullptr) *fullLength = full;
+  line.assign(data, start, length);
   return ERROR_SUCCESS;
 }
 
@@ -318,31 +468,10 @@ bool CProfile::IsSection(const std::string& line) {
   return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
-DWORD CProfile::Parsing(const std::string& data, CSectionList& list, const std::vector<size_t>* sourceLines) {
-  SECTION_LIST* current = nullptr;  // lines before the first header are ignored
-  size_t pos = 0;
-  size_t index = 0;
-  size_t fullLength = 0;
-  size_t orphanLine = 0;  // the first line before any header
-  bool anySection = false;
-  std::string line;
-  while (ReadOneLine(data, pos, line, &fullLength) == ERROR_SUCCESS) {
-    const size_t number =
-        sourceLines != nullptr && index < sourceLines->size() ? (*sourceLines)[index] : index + 1;
-    ++index;
-    if (fullLength > kMaxLine)
-      Note(number, "a line of " + std::to_string(fullLength) + " characters was cut to " + std::to_string(kMaxLine));
-    if (IsSection(line)) {
-      if (!anySection && orphanLine != 0) Note(orphanLine, "text before the first section header is ignored");
-      current = list.AddSection(line.c_str());
-      anySection = true;
-    } else if (current != nullptr && !line.empty()) {
-      list.AddLine(current, line.c_str(), false, nullptr);
-    } else if (!line.empty() && orphanLine == 0) {
-      orphanLine = number;
-    }
-  }
-  if (!anySection && orphanLine != 0) Note(0, "has no section header: nothing in it is used");
+DWORD CProfile::Parsing(const std::string& data, CSectionList& list, const SourceLines* sourceLines) {
+  Parser parser(*this, list, sourceLines);
+  parser.Take(data);
+  parser.End();
   return ERROR_SUCCESS;
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // Something reading a file had to do that its author should hear of: text
@@ -102,14 +103,43 @@ class CProfile {
   // a UTF-8 byte-order mark is skipped, UTF-16 text is read in the system's
   // code page. 14 when memory runs out (the list is then empty).
   DWORD LoadText(const char* data, size_t size, CSectionList& list);
+  // The file's line number of each line of the text ProcessData writes, for
+  // the findings. Mostly a line follows the one before it in the file too,
+  // so only the lines where that is not so are listed: a large file costs a
+  // few entries, not one per line.
+  class SourceLines {
+   public:
+    // Adds the next line of the text, which came from the file's line number.
+    void Add(size_t number);
+    // The file's line of the text's line index (from 0), index + 1 past the
+    // lines added. cursor (0 at first) is kept by the caller between calls
+    // of rising index, so that reading every line costs no search.
+    size_t At(size_t index, size_t& cursor) const;
+
+   private:
+    // (line of the text, its line in the file), where the numbering jumps.
+    std::vector<std::pair<size_t, size_t>> m_jumps;
+    size_t m_count = 0;
+  };
+  // Takes the text ProcessData writes a piece at a time, each piece whole
+  // lines, so that a large file is parsed without its whole text made twice.
+  class TextSink {
+   public:
+    virtual void Take(const std::string& lines) = 0;
+
+   protected:
+    ~TextSink() = default;
+  };
   // Removes comments and NUL bytes and turns every run of line breaks into
   // one CR LF. sourceLines, when given, receives the file's line number of
-  // each line of out.
-  DWORD ProcessData(const char* data, size_t size, std::string& out, std::vector<size_t>* sourceLines = nullptr);
+  // each line of out. With a sink, out is handed to it and emptied whenever
+  // it holds some kilobytes of whole lines; out then ends with the rest.
+  DWORD ProcessData(const char* data, size_t size, std::string& out, SourceLines* sourceLines = nullptr,
+                    TextSink* sink = nullptr);
   // The next line at pos, trimmed; 259 at the end. A line over 4095 bytes
   // is cut to that (*fullLength tells how long it was).
   static DWORD ReadOneLine(const std::string& data, size_t& pos, std::string& line, size_t* fullLength = nullptr);
-  DWORD Parsing(const std::string& data, CSectionList& list, const std::vector<size_t>* sourceLines = nullptr);
+  DWORD Parsing(const std::string& data, CSectionList& list, const SourceLines* sourceLines = nullptr);
   // UTF-16 text (little-endian) in the system's ANSI code page; lossy is set
   // when a character has no form there. Platform part.
   static bool WideToAnsi(const char16_t* text, size_t count, std::string& out, bool& lossy);
@@ -127,6 +157,9 @@ class CProfile {
   DWORD ConvertWithin(char* buffer, DWORD size, bool escapes, DWORD limit) const;
 
  private:
+  // Parsing's state from one piece of the text to the next.
+  class Parser;
+
   bool FindStringValue(const std::string& token, std::string& value) const;
   // A string token as its lookups need it: found or not, its value, and
   // the tokens (upper case) the value holds.

@@ -10,6 +10,20 @@ DWORD CProfile::LoadFile(const char* path, CSectionList& list) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return ERROR_FILE_NOT_FOUND;
   std::string data;
+  // Read whole in one piece, as on Windows, where the size is known; a file
+  // without a size (a pipe) or one that grew is read on in chunks.
+  long known = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) known = std::ftell(file);
+  if (std::fseek(file, 0, SEEK_SET) != 0) known = -1;
+  if (known > static_cast<long>(kMaxFileSize)) {
+    std::fclose(file);
+    Note(0, "is larger than 64 MB: not read", ERROR_OUTOFMEMORY);
+    return ERROR_OUTOFMEMORY;
+  }
+  if (known > 0) {
+    data.resize(static_cast<size_t>(known));
+    data.resize(std::fread(&data[0], 1, data.size(), file));
+  }
   char chunk[4096];
   size_t read = 0;
   while ((read = std::fread(chunk, 1, sizeof chunk, file)) > 0) {

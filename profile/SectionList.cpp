@@ -8,19 +8,31 @@
 
 namespace {
 
-// Section names are trimmed like a header: "[ "Main" ]" names Main.
+// Section names are trimmed like a header: "[ "Main" ]" names Main. The
+// bounds of the name in name[0..length): *first, and the end returned.
+size_t NameBounds(const char* name, size_t length, size_t* first) {
+  size_t start = 0;
+  while (start < length && std::memchr(" \t\"[", name[start], 4) != nullptr) ++start;
+  size_t inner = 0;
+  const size_t end = TrimmedBounds(name + start, length - start, " \t\"]", &inner);
+  *first = start + inner;
+  return start + end;
+}
+
 std::string SectionName(const char* name) {
-  std::string text(name);
-  const size_t first = text.find_first_not_of(" \t\"[");
-  if (first == std::string::npos) return std::string();
-  text.erase(0, first);
-  TrimChars(text, " \t\"]");
-  return text;
+  size_t first = 0;
+  const size_t end = NameBounds(name, std::strlen(name), &first);
+  return std::string(name + first, end - first);
 }
 
 // Cuts text to max bytes without splitting a double-byte character.
 void CutTo(std::string& text, size_t max) {
   if (text.size() > max) text.resize(mbcs::CutLength(text.data(), text.size(), max));
+}
+
+// text[0..length) cut to max bytes, into to.
+void AssignCut(std::string& to, const char* text, size_t length, size_t max) {
+  to.assign(text, length > max ? mbcs::CutLength(text, length, max) : length);
 }
 
 std::string Cut(const char* text, size_t max) {
@@ -128,8 +140,11 @@ SECTION_LIST* CSectionList::AddSection(const char* name, const char* afterName) 
     if (trimmed.empty()) return nullptr;
     const size_t hash = mbcs::HashNoCase(trimmed.c_str());
     if (SECTION_LIST* existing = FindTrimmed(trimmed.c_str(), hash)) return existing;
+    // Looked up before the new section is indexed: named after itself, it
+    // would otherwise follow itself and drop out of the list.
+    SECTION_LIST* after = (afterName != nullptr && *afterName != '\0') ? FindSection(afterName) : nullptr;
 
-    auto* section = new (std::nothrow) SECTION_LIST();
+    SECTION_LIST* section = m_sectionPool.New();
     if (section == nullptr) return nullptr;
     try {
       section->name = trimmed;
@@ -142,11 +157,10 @@ SECTION_LIST* CSectionList::AddSection(const char* name, const char* afterName) 
         if (FindTrimmed(section->name.c_str(), cutHash) == nullptr) m_index.Insert(cutHash, section);
       }
     } catch (const std::bad_alloc&) {
-      delete section;
+      m_sectionPool.Delete(section);
       return nullptr;
     }
 
-    SECTION_LIST* after = (afterName != nullptr && *afterName != '\0') ? FindSection(afterName) : nullptr;
     if (after == nullptr) after = m_tail;
     if (after == nullptr) {
       m_head = section;
@@ -169,37 +183,55 @@ LINE_LIST* CSectionList::AddLine(const char* section, const char* text, bool rep
   return AddLine(FindSection(section), text, replace, afterKey);
 }
 
-LINE_LIST* CSectionList::AddLine(SECTION_LIST* section, const char* text, bool replace, const char* afterKey) {
-  if (section == nullptr || text == nullptr || *text == '\0') return nullptr;
-
-  auto* line = new (std::nothrow) LINE_LIST();
+LINE_LIST* CSectionList::MakeLine(const char* text, size_t length) {
+  LINE_LIST* line = m_linePool.New();
   if (line == nullptr) return nullptr;
   try {
-    const char* equals = std::strchr(text, '=');
+    const char* equals = static_cast<const char*>(std::memchr(text, '=', length));
     if (equals == nullptr) {
-      line->key = text;  // kept as it stands
+      AssignCut(line->key, text, length, kMaxName);  // kept as it stands
     } else {
-      line->key.assign(text, static_cast<size_t>(equals - text));
-      line->value = equals + 1;
-      TrimBlanks(line->key);
-      TrimBlanks(line->value);
+      // Trimmed and cut where they lie, each copied once.
+      size_t first = 0;
+      size_t end = TrimmedBounds(text, static_cast<size_t>(equals - text), " \t", &first);
+      AssignCut(line->key, text + first, end - first, kMaxName);
+      const char* value = equals + 1;
+      end = TrimmedBounds(value, static_cast<size_t>(text + length - value), " \t", &first);
+      AssignCut(line->value, value + first, end - first, kMaxValue);
     }
-    CutTo(line->key, kMaxName);
-    CutTo(line->value, kMaxValue);
   } catch (const std::bad_alloc&) {
-    delete line;
+    m_linePool.Delete(line);
     return nullptr;
   }
+  return line;
+}
+
+LINE_LIST* CSectionList::AddLine(SECTION_LIST* section, const char* text, bool replace, const char* afterKey) {
+  if (section == nullptr || text == nullptr || *text == '\0') return nullptr;
+  LINE_LIST* line = MakeLine(text, std::strlen(text));
+  if (line == nullptr) return nullptr;
 
   if (replace) {
     if (LINE_LIST* existing = NthLine(section, line->key.c_str(), 0)) {
       existing->value.swap(line->value);
-      delete line;
+      m_linePool.Delete(line);
       return existing;
     }
   }
 
   LINE_LIST* after = (afterKey != nullptr && *afterKey != '\0') ? NthLine(section, afterKey, 0) : nullptr;
+  LinkLine(section, line, after);
+  return line;
+}
+
+LINE_LIST* CSectionList::AppendLine(SECTION_LIST* section, const char* text, size_t length) {
+  if (section == nullptr || text == nullptr || length == 0) return nullptr;
+  LINE_LIST* line = MakeLine(text, length);
+  if (line != nullptr) LinkLine(section, line, nullptr);
+  return line;
+}
+
+void CSectionList::LinkLine(SECTION_LIST* section, LINE_LIST* line, LINE_LIST* after) {
   const bool atEnd = after == nullptr || after == section->last;
   if (atEnd) after = section->last;
   line->section = section;
@@ -221,7 +253,13 @@ LINE_LIST* CSectionList::AddLine(SECTION_LIST* section, const char* text, bool r
   } else if (section->lineCount > kSmallSection) {
     if (!IndexKeys(section)) DropKeyIndex(section);
   }
-  return line;
+}
+
+void CSectionList::PrefetchSection(const char* name, size_t length) const {
+  size_t first = 0;
+  const size_t end = NameBounds(name, length, &first);
+  if (end <= first) return;
+  if (const void* home = m_index.HomeOf(mbcs::HashNoCase(name + first, end - first))) __builtin_prefetch(home);
 }
 
 SECTION_LIST* CSectionList::FindSection(const char* name) const {
@@ -277,7 +315,7 @@ bool CSectionList::DeleteSection(const char* name) {
   else m_tail = section->prev;
   const std::string removed = section->name;
   m_index.Erase(mbcs::HashNoCase(removed.c_str()), [&](SECTION_LIST* indexed) { return indexed == section; });
-  delete section;
+  m_sectionPool.Delete(section);
   IndexNameAgain(removed);
   return true;
 }
@@ -299,7 +337,7 @@ bool CSectionList::DeleteLine(const char* section, const char* key) {
     }
   }
   --holder->lineCount;
-  delete line;
+  m_linePool.Delete(line);
   return true;
 }
 
@@ -363,7 +401,7 @@ void CSectionList::FreeLines(SECTION_LIST* section, bool unindex) {
     LINE_LIST* next = line->next;
     if (unindex && section->keysIndexed && line->nextSameKey == nullptr)
       m_keys.Erase(KeyHash(section, line->key.c_str()), [&](const KeyLines& lines) { return lines.last == line; });
-    delete line;
+    m_linePool.Delete(line);
     line = next;
   }
   section->lines = nullptr;
@@ -378,10 +416,21 @@ void CSectionList::ClearAll() {
   while (section != nullptr) {
     SECTION_LIST* next = section->next;
     FreeLines(section, false);
-    delete section;
+    m_sectionPool.Delete(section);
     section = next;
   }
   m_head = nullptr;
   m_tail = nullptr;
   m_index.Clear();
+  m_linePool.Release();
+  m_sectionPool.Release();
+}
+
+bool CSectionList::ReserveSections(size_t count) {
+  try {
+    m_index.Reserve(count);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }

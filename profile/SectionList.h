@@ -10,6 +10,7 @@
 #pragma once
 
 #include "profile/HashIndex.h"
+#include "profile/RecordPool.h"
 #include "profile/WinTypes.h"
 
 #include <string>
@@ -51,6 +52,10 @@ class CSectionList {
   // The section of that name, created when missing: linked after the section
   // named afterName when there is one, else at the end. Null for an empty name.
   SECTION_LIST* AddSection(const char* name, const char* afterName = nullptr);
+  // Makes room in the index by name for count more sections, ahead of
+  // reading a file of about that many: the index then never grows while it
+  // is read. Only a hint: false when the memory is not there.
+  bool ReserveSections(size_t count);
 
   // Splits text at its first '=' into key and value (both trimmed) and adds
   // the line to the section. With replace set, the value of an existing line
@@ -61,6 +66,14 @@ class CSectionList {
                      const char* afterKey = nullptr);
   LINE_LIST* AddLine(SECTION_LIST* section, const char* text, bool replace = false,
                      const char* afterKey = nullptr);
+
+  // Reading a file: appends text[0..length) (no NUL needed) to the end of
+  // the section, split as AddLine splits it. Null as AddLine.
+  LINE_LIST* AppendLine(SECTION_LIST* section, const char* text, size_t length);
+  // Reading a file: fetches the index place of the section name[0..length)
+  // (a header as read) into the processor's cache, so that adding that
+  // section a little later need not wait for memory. Changes nothing.
+  void PrefetchSection(const char* name, size_t length) const;
 
   // The first section of that name (trimmed like a header); the first
   // section of all for a null name.
@@ -120,12 +133,21 @@ class CSectionList {
   void DropKeyIndex(SECTION_LIST* section);
   KeyLines* FindKeyLines(const SECTION_LIST* section, const char* key) const;
 
+  // A new line of text[0..length), not linked yet; null when memory ran out.
+  LINE_LIST* MakeLine(const char* text, size_t length);
+  // Links a new line after the line after, or at the end (after null), and
+  // indexes it.
+  void LinkLine(SECTION_LIST* section, LINE_LIST* line, LINE_LIST* after);
+
   // unindex false: the caller empties the key index itself.
   void FreeLines(SECTION_LIST* section, bool unindex = true);
   LINE_LIST* NthLine(const SECTION_LIST* section, const char* key, int n) const;
   void IndexKeyAgain(SECTION_LIST* section, const std::string& key);
   void IndexNameAgain(const std::string& name);
 
+  // The records, in few large blocks; declared first, so that they go last.
+  CRecordPool<SECTION_LIST> m_sectionPool;
+  CRecordPool<LINE_LIST> m_linePool;
   SECTION_LIST* m_head = nullptr;
   SECTION_LIST* m_tail = nullptr;
   // Sections by name; the first of a name when a cut name repeats.

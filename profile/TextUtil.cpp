@@ -72,7 +72,12 @@ std::string ReplaceEveryPlaceholder(const std::string& text, const std::string& 
 namespace {
 
 bool IsDelimiter(const char* delimiters, char c) {
-  return c != '\0' && std::strchr(delimiters, c) != nullptr;
+  // The sets are a few characters: a loop here is quicker than a call.
+  if (c == '\0') return false;
+  for (; *delimiters != '\0'; ++delimiters) {
+    if (*delimiters == c) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -125,23 +130,31 @@ bool BytesToHex(const BYTE* bytes, DWORD count, std::string& text) {
   return true;
 }
 
-void TrimChars(std::string& text, const char* chars) {
-  const char* s = text.c_str();
-  const size_t length = text.size();
-  size_t first = 0;
-  while (first < length && IsDelimiter(chars, s[first])) ++first;
+size_t TrimmedBounds(const char* text, size_t length, const char* chars, size_t* first) {
+  size_t start = 0;
+  while (start < length && IsDelimiter(chars, text[start])) ++start;
+  *first = start;
   size_t end = length;
   if (!mbcs::HasLeadBytes()) {
-    while (end > first && IsDelimiter(chars, s[end - 1])) --end;
-  } else {
-    // Walk forward so that a trail byte is never taken for a trimmed character.
-    end = first;
-    for (size_t pos = first; pos < length;) {
-      const size_t next = mbcs::Next(s, pos);
-      if (next - pos > 1 || !IsDelimiter(chars, s[pos])) end = next > length ? length : next;
-      pos = next;
-    }
+    while (end > start && IsDelimiter(chars, text[end - 1])) --end;
+    return end;
   }
+  // Walk forward so that a trail byte is never taken for a trimmed character.
+  // A lead byte last in the range, or before a NUL, stands alone.
+  end = start;
+  for (size_t pos = start; pos < length;) {
+    const bool pair =
+        mbcs::IsLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < length && text[pos + 1] != '\0';
+    const size_t next = pair ? pos + 2 : pos + 1;
+    if (pair || !IsDelimiter(chars, text[pos])) end = next;
+    pos = next;
+  }
+  return end;
+}
+
+void TrimChars(std::string& text, const char* chars) {
+  size_t first = 0;
+  const size_t end = TrimmedBounds(text.c_str(), text.size(), chars, &first);
   text.erase(end);
   text.erase(0, first);
 }

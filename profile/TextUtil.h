@@ -36,6 +36,9 @@ bool BytesToHex(const BYTE* bytes, DWORD count, std::string& text);
 
 // Removes the given characters from both ends of text.
 void TrimChars(std::string& text, const char* chars);
+// Where TrimChars would cut text[0..length): *first is the first byte kept,
+// the result the end of the kept bytes. Nothing is copied.
+size_t TrimmedBounds(const char* text, size_t length, const char* chars, size_t* first);
 inline void TrimBlanks(std::string& text) { TrimChars(text, " \t"); }
 
 // The folder of a path (empty without a backslash) and its last part.

@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +186,63 @@ TEST_F(ProfileTest, DroppedOrConvertedTextIsNotedWithItsLine) {
     EXPECT_EQ(finding.line, c.line);
     EXPECT_EQ(finding.error, 0u);
     EXPECT_EQ(finding.what.rfind(c.finding, 0), 0u) << finding.what;
+  }
+}
+
+// A file of many kilobytes is read in pieces: what is found in it keeps the
+// file's order and lines (comments and NUL bytes first, then the lines
+// dropped), sections repeated far apart still merge, and every line of a
+// section longer than a piece is found.
+TEST_F(ProfileTest, LargeFileKeepsItsFindingsLinesAndSections) {
+  std::string text = "lost = 1\r\n[Big]\r\n";
+  size_t line = 3;
+  size_t nulLine = 0;
+  const int keys = 4000;  // about 90 KB: several pieces
+  for (int i = 0; i < keys; ++i, ++line) {
+    text += "key" + std::to_string(i) + " = value " + std::to_string(i);
+    if (i == 2500) {
+      text += std::string("\0\0", 2);
+      nulLine = line;
+    }
+    text += "\r\n";
+  }
+  text += "[Other]\r\nx = 1\r\n\r\n[ big ]\r\nkey0 = again\r\n";
+  line += 5;
+  const size_t longLine = line++;
+  text += "long = " + std::string(5000, 'x') + "\r\n";
+  const size_t commentLine = line;
+  text += "/* never\r\nclosed = 1\r\n";
+
+  CProfile profile(Write(text).c_str());
+  ASSERT_TRUE(profile.IsLoaded());
+  EXPECT_EQ(Lookup(profile, "Big", "key0"), "value 0");
+  EXPECT_EQ(Lookup(profile, "BIG", "key2500"), "value 2500");
+  EXPECT_EQ(Lookup(profile, "Big", ("key" + std::to_string(keys - 1)).c_str()), "value " + std::to_string(keys - 1));
+  const LINE_LIST* again = profile.Primary().FindKey("Big", "key0", 1);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->value, "again");
+  EXPECT_EQ(Lookup(profile, "Big", "long"), std::string(4095 - 7, 'x'));
+  EXPECT_EQ(Lookup(profile, "Big", "closed"), "<13>");
+  char names[32];
+  ASSERT_EQ(profile.GetSectionName(names, sizeof names, true), ERROR_SUCCESS);
+  EXPECT_STREQ(names, "Big");
+  EXPECT_STREQ(names + 4, "Other");
+  EXPECT_EQ(names[10], '\0');
+
+  const struct {
+    size_t line;
+    const char* what;
+  } expected[] = {
+      {commentLine, "a comment opened with /* is never closed"},
+      {nulLine, "2 NUL bytes ignored"},
+      {1, "text before the first section header is ignored"},
+      {longLine, "a line of 5007 characters was cut to 4095"},
+  };
+  ASSERT_EQ(profile.Findings().size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].what);
+    EXPECT_EQ(profile.Findings()[i].line, expected[i].line);
+    EXPECT_EQ(profile.Findings()[i].what.rfind(expected[i].what, 0), 0u) << profile.Findings()[i].what;
   }
 }
 

@@ -119,9 +119,14 @@ TEST(SectionListTest, SectionsAreInsertedAfterTheNamedOneAndNeverTwice) {
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(list.AddSection(" [b] "), b);  // same section, not a new one
   list.AddSection("D", "unknown");         // unknown after-name: at the end
+  // Named after itself, a new section has nothing to follow yet: at the end
+  // too, also when the name is only the same once cut to 255 characters.
+  list.AddSection("E", "e");
+  const std::string stem(255, 'n');
+  list.AddSection((stem + "tail").c_str(), stem.c_str());
   EXPECT_EQ(list.AddSection(""), nullptr);
   EXPECT_EQ(list.AddSection("[ ]"), nullptr);
-  EXPECT_EQ(SectionNames(list), (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(SectionNames(list), (std::vector<std::string>{"A", "B", "C", "D", "E", stem}));
   EXPECT_EQ(list.FindSection(nullptr), list.Head());
   ExpectConsistent(list);
 }
