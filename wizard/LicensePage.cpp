@@ -140,3 +140,21 @@ bool CLicensePage::OnCommand(WORD id, WORD code, HWND control) {
   }
   return CScriptDlg::OnCommand(id, code, control);
 }
+
+bool CLicensePage::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+  if (message == WM_SETFOCUS) {
+    // Left to the dialog manager, the focus would go to the license box, the
+    // page's first control, which then selects all of its text and scrolls to
+    // its end. The reader's first step is the choice, the one checked.
+    for (int id : {IsDlgButtonChecked(Handle(), kAgreeId) == BST_CHECKED ? kAgreeId : kDisagreeId, kAgreeId,
+                   static_cast<int>(kNextButtonId)}) {
+      HWND control = GetDlgItem(Handle(), id);
+      if (control != nullptr && IsWindowVisible(control) && IsWindowEnabled(control)) {
+        SetFocus(control);
+        result = 0;
+        return true;
+      }
+    }
+  }
+  return CScriptDlg::OnMessage(message, wParam, lParam, result);
+}

@@ -25,6 +25,7 @@ class CLicensePage : public CScriptDlg {
 
  protected:
   bool OnCommand(WORD id, WORD code, HWND control) override;
+  bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
  private:
   void InitLicenseControls();

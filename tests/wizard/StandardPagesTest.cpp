@@ -208,6 +208,33 @@ INSTANTIATE_TEST_SUITE_P(
                       LicenseCase{"NoName", "", nullptr, "License File name is empty !!", ""}),
     [](const ::testing::TestParamInfo<LicenseCase>& info) { return std::string(info.param.name); });
 
+TEST_F(StandardPagesTest, LicenseShowsFromItsTopWithNothingSelected) {
+  std::string terms;
+  for (int i = 1; i <= 200; ++i) terms += "Term " + std::to_string(i) + " of the agreement.\r\n";
+  const std::string path = medium.File("data\\eula.txt");
+  medium.Write("data\\eula.txt", terms);
+  auto* page = Show<CLicensePage>(
+      "LICENSE.EULA",
+      "[LICENSE.EULA]\r\nFIXED_RICHEDIT_LICENSE = TEXT.EULA\r\nFIXED_RADIO_0 = AGREE\r\n"
+      "FIXED_RADIO_1 = DISAGREE\r\n[TEXT.EULA]\r\nPOSITION = 10,10\r\nSIZE = 300,100\r\nTEXT_FILE = " +
+          path +
+          "\r\n[AGREE]\r\nNAME = I agree\r\nPOSITION = 10,150\r\nSIZE = 200,20\r\n"
+          "[DISAGREE]\r\nNAME = I do not agree\r\nPOSITION = 10,175\r\nSIZE = 200,20\r\n");
+  ASSERT_NE(page, nullptr);
+  PumpMessages();
+  HWND box = GetDlgItem(page->Handle(), CLicensePage::kTextId);
+  ASSERT_GT(GetWindowTextLengthA(box), 1000);
+  // The dialog manager selects all of an edit box that gets the focus as the
+  // page's first control: the reader would see the end of the text, selected.
+  DWORD start = 1, end = 1;
+  SendMessageA(box, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 0u);
+  EXPECT_EQ(SendMessageA(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  // The focus is on the choice the reader makes, the one checked.
+  EXPECT_EQ(GetFocus(), GetDlgItem(page->Handle(), CLicensePage::kDisagreeId));
+}
+
 struct RadioCase {
   const char* name;
   const char* init;  // FIXED_RADIO_INIT line, may be empty
