@@ -303,7 +303,8 @@ void CWizard::RunEndCommand() {
 }
 
 void CWizard::RefreshAllDialogs(HWND progress) {
-  CreateQueuedPages();
+  // Pages still queued are made later from the scripts as they are then:
+  // made now, they would be made and rebuilt at once.
   if (progress != nullptr) SendMessageA(progress, WM_USER_PROGRESS, 90, static_cast<LPARAM>(m_pages.size()));
   for (auto& page : m_pages) {
     page->Refresh();

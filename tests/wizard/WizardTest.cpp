@@ -299,13 +299,15 @@ TEST_F(WizardTest, LanguageBoxSwitchesEveryPage) {
                                                         "NAME_EN = English\r\nNAME_GR = German\r\n") + languages);
   medium.Write("data\\String\\Lang_GR.str", std::string("[MESSAGES]\r\nTITLE = Deutscher Titel\r\nHELLO = Hallo\r\n"
                                                         "NAME_EN = Englisch\r\nNAME_GR = Deutsch\r\n") + languages);
-  CScriptDlg* page = StartAndShow("[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
-        "[NORMAL.ONE]\r\nCAPTION = @TITLE@\r\nNUM_OF_OBJ = 3\r\nOBJ_0 = LANG.CHOICE\r\nOBJ_1 = STATIC.TEXT\r\n"
-        "OBJ_2 = STATIC.EXTRA\r\n"
-        "[LANG.CHOICE]\r\nPOSITION = 10,10\r\nSIZE = 150,20\r\nDATA_SECTION = LANGUAGES\r\n"
-        "[STATIC.TEXT]\r\nNAME = @HELLO@\r\nPOSITION = 10,50\r\nSIZE = 200,20\r\n"
-        "[STATIC.EXTRA]\r\nNAME = Extra\r\nPOSITION = 10,80\r\nSIZE = 100,20\r\n",
-        "[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n");
+  CScriptDlg* page = StartAndShow(
+      "[DLG_COMMON]\r\nDLG_RECT = 0,0,400,300\r\n[INSTALL_START_INFO]\r\nDIALOGS = PAGES\r\n[PAGES]\r\nNORMAL.ONE\r\n"
+      "NORMAL.TWO\r\n[NORMAL.TWO]\r\nNUM_OF_OBJ = 1\r\nOBJ_0 = STATIC.TEXT\r\n"
+      "[NORMAL.ONE]\r\nCAPTION = @TITLE@\r\nNUM_OF_OBJ = 3\r\nOBJ_0 = LANG.CHOICE\r\nOBJ_1 = STATIC.TEXT\r\n"
+      "OBJ_2 = STATIC.EXTRA\r\n"
+      "[LANG.CHOICE]\r\nPOSITION = 10,10\r\nSIZE = 150,20\r\nDATA_SECTION = LANGUAGES\r\n"
+      "[STATIC.TEXT]\r\nNAME = @HELLO@\r\nPOSITION = 10,50\r\nSIZE = 200,20\r\n"
+      "[STATIC.EXTRA]\r\nNAME = Extra\r\nPOSITION = 10,80\r\nSIZE = 100,20\r\n",
+      "[PROGRAM_LANG_INFO]\r\n0x0409\r\n0x0407\r\n");
   HWND box = FindWindowExA(page->Handle(), nullptr, "ComboBox", nullptr);
   ASSERT_NE(box, nullptr);
   ASSERT_EQ(SendMessageA(box, CB_GETCOUNT, 0, 0), 2);
@@ -326,6 +328,12 @@ TEST_F(WizardTest, LanguageBoxSwitchesEveryPage) {
   HWND newBox = FindWindowExA(page->Handle(), nullptr, "ComboBox", nullptr);
   ASSERT_NE(newBox, nullptr);
   EXPECT_EQ(SendMessageA(newBox, CB_GETCURSEL, 0, 0), 1);
+  // The second page, not made yet when the language changed, comes in German.
+  Open(-2);
+  ASSERT_EQ(wizard->CurrentIndex(), 1);
+  EXPECT_NE(FindWindowExA(wizard->CurrentPage()->Handle(), nullptr, "Static", "Hallo"), nullptr);
+  Open(-1);
+  page = wizard->CurrentPage();
 
   // CT_SHOW_TOGGLE hides and shows objects of the page on show by section.
   HWND extra = FindWindowExA(page->Handle(), nullptr, "Static", "Extra");
