@@ -21,7 +21,7 @@ using testing_support::TempDir;
 
 namespace {
 
-using testing_support::CopyMatching;
+using testing_support::CopyBuiltPrograms;
 using testing_support::CopyTree;
 using testing_support::Replaced;
 
@@ -97,14 +97,7 @@ class PlantedLibraryTest : public ::testing::Test {
                                        "DESTINATION_DIR = $PROGRAM_FILES_DIR$\\Halvorn\\LaserLine 420",
                                        "DESTINATION_DIR = " + medium.File("Program Files\\LaserLine 420")));
     CopyTree(kSample + "\\data", medium.File("data"));
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("setup.exe").c_str(), medium.File("setup.exe").c_str(), FALSE));
-    CopyMatching(BuildTreeFile("helpers"), "*.dll", medium.File("data"));
-    CopyMatching(BuildTreeFile("helpers"), "*.exe", medium.File("data"));
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\drvsetup.exe").c_str(),
-                          medium.File("data\\drvsetup.exe").c_str(), FALSE));
-    CreateDirectoryA(medium.File("data\\Monitor").c_str(), nullptr);
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\monsetup.exe").c_str(),
-                          medium.File("data\\Monitor\\monsetup.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyBuiltPrograms(medium.Path()));
     const std::string planted = BuildTreeFile("tests\\bin\\planted_library.dll");
     for (const char* name : kPlantedNames) {
       for (const char* folder : {"", "data\\", "data\\Monitor\\"})

@@ -32,7 +32,7 @@ using testing_support::TempDir;
 
 namespace {
 
-using testing_support::CopyMatching;
+using testing_support::CopyBuiltPrograms;
 using testing_support::CopyTree;
 using testing_support::KeyExists;
 using testing_support::Replaced;
@@ -269,14 +269,7 @@ class SampleNetworkTest : public ::testing::Test {
                     "DESTINATION_DIR = " + medium.File("Program Files\\LaserLine 420"));
     medium.Write("setup.dat", data);
     CopyTree(kSample + "\\data", medium.File("data"));
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("setup.exe").c_str(), medium.File("setup.exe").c_str(), FALSE));
-    CopyMatching(BuildTreeFile("helpers"), "*.dll", medium.File("data"));
-    CopyMatching(BuildTreeFile("helpers"), "*.exe", medium.File("data"));
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\drvsetup.exe").c_str(),
-                          medium.File("data\\drvsetup.exe").c_str(), FALSE));
-    CreateDirectoryA(medium.File("data\\Monitor").c_str(), nullptr);
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\monsetup.exe").c_str(),
-                          medium.File("data\\Monitor\\monsetup.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyBuiltPrograms(medium.Path()));
     laserLine.sysName = "LL420-Office";
     laserLine.sysDescr = "Halvorn LaserLine 420";
     laserLine.hrDeviceDescr = "Halvorn LaserLine 420";

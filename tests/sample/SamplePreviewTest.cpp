@@ -18,7 +18,7 @@
 #include <vector>
 
 using testing_support::BuildTreeFile;
-using testing_support::CopyMatching;
+using testing_support::CopyBuiltPrograms;
 using testing_support::CopyTree;
 using testing_support::KeyExists;
 using testing_support::ReadFileBytes;
@@ -101,14 +101,7 @@ class SamplePreviewTest : public ::testing::TestWithParam<PreviewCase> {
                                        "DESTINATION_DIR = $PROGRAM_FILES_DIR$\\Halvorn\\LaserLine 420",
                                        "DESTINATION_DIR = " + Destination()));
     CopyTree(kSample + "\\data", medium.File("data"));
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("setup.exe").c_str(), medium.File("setup.exe").c_str(), FALSE));
-    CopyMatching(BuildTreeFile("helpers"), "*.dll", medium.File("data"));
-    CopyMatching(BuildTreeFile("helpers"), "*.exe", medium.File("data"));
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\drvsetup.exe").c_str(),
-                          medium.File("data\\drvsetup.exe").c_str(), FALSE));
-    CreateDirectoryA(medium.File("data\\Monitor").c_str(), nullptr);
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\monsetup.exe").c_str(),
-                          medium.File("data\\Monitor\\monsetup.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyBuiltPrograms(medium.Path()));
   }
   void TearDown() override { RemoveProduct(); }
 

@@ -28,7 +28,7 @@ using testing_support::MachineNumber;
 using testing_support::MachineText;
 namespace {
 
-using testing_support::CopyMatching;
+using testing_support::CopyBuiltPrograms;
 using testing_support::CopyTree;
 using testing_support::KeyExists;
 using testing_support::Replaced;
@@ -159,14 +159,7 @@ class SampleSetupTest : public ::testing::Test {
                                        "DESTINATION_DIR = $PROGRAM_FILES_DIR$\\Halvorn\\LaserLine 420",
                                        "DESTINATION_DIR = " + Destination()));
     CopyTree(kSample + "\\data", medium.File("data"));
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("setup.exe").c_str(), medium.File("setup.exe").c_str(), FALSE));
-    CopyMatching(BuildTreeFile("helpers"), "*.dll", medium.File("data"));
-    CopyMatching(BuildTreeFile("helpers"), "*.exe", medium.File("data"));
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\drvsetup.exe").c_str(),
-                          medium.File("data\\drvsetup.exe").c_str(), FALSE));
-    CreateDirectoryA(medium.File("data\\Monitor").c_str(), nullptr);
-    ASSERT_TRUE(CopyFileA(BuildTreeFile("sample-programs\\monsetup.exe").c_str(),
-                          medium.File("data\\Monitor\\monsetup.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyBuiltPrograms(medium.Path()));
   }
   void TearDown() override { RemoveProduct(); }
 

@@ -159,6 +159,17 @@ void CopyMatching(const std::string& from, const char* pattern, const std::strin
   FindClose(search);
 }
 
+bool CopyBuiltPrograms(const std::string& medium) {
+  const std::string data = medium + "\\data";
+  CopyMatching(BuildTreeFile("helpers"), "*.dll", data);
+  CopyMatching(BuildTreeFile("helpers"), "*.exe", data);
+  CreateDirectoryA((data + "\\Monitor").c_str(), nullptr);
+  return CopyFileA(BuildTreeFile("setup.exe").c_str(), (medium + "\\setup.exe").c_str(), FALSE) &&
+         CopyFileA(BuildTreeFile("sample-programs\\drvsetup.exe").c_str(), (data + "\\drvsetup.exe").c_str(), FALSE) &&
+         CopyFileA(BuildTreeFile("sample-programs\\monsetup.exe").c_str(), (data + "\\Monitor\\monsetup.exe").c_str(),
+                   FALSE);
+}
+
 bool KeyExists(const std::string& path) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;

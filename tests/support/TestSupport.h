@@ -45,6 +45,10 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 void CopyTree(const std::string& from, const std::string& to);
 // Every file of folder from whose name matches pattern, into folder to.
 void CopyMatching(const std::string& from, const char* pattern, const std::string& to);
+// The freshly built programs on a medium's folder as the medium ships them:
+// setup.exe at its root, the family's helpers and the sample's two
+// installers in data. False when one of them could not be copied.
+bool CopyBuiltPrograms(const std::string& medium);
 // Whether a key is there under HKEY_LOCAL_MACHINE.
 bool KeyExists(const std::string& path);
 // Starts a program with arguments in folder (environment: a block of
