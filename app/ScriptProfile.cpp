@@ -36,7 +36,8 @@ bool CScriptProfile::Create(const char* file, const char* stringFile, const char
     m_loaded = true;
   }
   if (!IsEmpty(messagesFile)) {
-    m_messages = Load(messagesFile, strings, m_loaded && m_stringFile == strings ? m_profile.get() : nullptr);
+    // Loaded just above with the same string file: its parse serves the messages.
+    m_messages = Load(messagesFile, strings, m_loaded ? m_profile.get() : nullptr);
     Report(*m_messages);
     m_messagesFile = messagesFile;
     m_messagesLoaded = true;
